@@ -1,0 +1,24 @@
+#pragma once
+// The program's windows, created in their fixed order: the launcher first (it becomes the main
+// window), then the game window (hidden), the options dialog, the skins manager, the skin editor.
+#include "frontend/Form3.h"
+#include "frontend/Windows.h"
+#include "game/Form1.h"
+
+#include <string>
+
+struct Program {
+    Program(const std::string& programPath, const std::string& firstArgument)
+        : game(programPath, firstArgument)
+    {
+        launcher.SetGame(&game);
+        game.CloseMainWindow = [this] { launcher.close(); };
+    }
+
+    // Members are constructed in this order.
+    TForm3 launcher;
+    TForm1 game;
+    TOptions options;
+    Tskins skins;
+    TEditor editor;
+};

@@ -1,0 +1,146 @@
+#include "Form1.h"
+
+#include "GameSprites.h"
+#include "Settings.h"
+
+#include "platform/Platform.h"
+
+namespace {
+constexpr int ScreenWidth = 1024;
+constexpr int ScreenHeight = 768;
+constexpr int32_t FrameInterval = 25;
+
+platform::Platform& system() { return platform::current(); }
+int32_t random(int32_t range) { return system().random().next(range); }
+} // namespace
+
+std::string folderOf(const std::string& programPath)
+{
+    const size_t slash = programPath.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : programPath.substr(0, slash + 1);
+}
+
+TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
+    : window_(system().createGameWindow()), Display(window_.get()), programPath_(programPath),
+      firstArgument_(firstArgument)
+{
+    // The form's stored properties first, as the window system loads a form...
+    Display.BeginLoading();
+    Display.Display.SetWidth(ScreenWidth);
+    Display.Display.SetHeight(ScreenHeight);
+    Display.Display.SetBitCount(16);
+    Display.Display.FixedBitCount = true;
+    Display.Display.FixedRatio = true;
+    Display.Display.FixedSize = true;
+    Display.SetOptions({doFullScreen, doNoWindowChange, doAllowReboot, doWaitVBlank, doCenter, doDirectX7Mode,
+                        doHardware, doSelectDriver});
+    Display.AutoInitialize = true;
+    Display.AutoSize = true;
+    Display.OnInitialize = [this](TDXDraw&) { DisplayInitialize(); };
+
+    Timer.BeginLoading();
+    Timer.SetActiveOnly(true);
+    Timer.SetEnabled(false);
+    Timer.SetInterval(FrameInterval);
+    Timer.OnTimer = [this](TDXTimer&, int32_t lagCount) { TimerTimer(lagCount); };
+
+    using platform::guarded;
+    window_->handlers.shown = [this] {
+        guarded([this] { FormShow(); });
+        guarded([this] { Display.FormShown(); });
+    };
+    window_->handlers.paint = [this] { guarded([this] { Display.Paint(); }); };
+    window_->handlers.closeQuery = [this] {
+        // Closing is never refused, even when writing the settings failed.
+        bool canClose = true;
+        guarded([this, &canClose] { FormCloseQuery(canClose); });
+        return canClose;
+    };
+    window_->handlers.keyDown = [this](uint16_t key, ShiftState shift) { guarded([&] { FormKeyDown(key, shift); }); };
+    window_->handlers.keyUp = [this](uint16_t key, ShiftState shift) { guarded([&] { FormKeyUp(key, shift); }); };
+
+    Display.Loaded();
+    Timer.Loaded();
+    // ...then the form's own creation handler.
+    guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    window_->handlers = {};
+    Display.FormDestroyed();
+}
+
+void TForm1::FormCreate()
+{
+    ConfigSubfolder = firstArgument_;
+    window_->setSize(ScreenWidth, ScreenHeight);
+    Display.SetSize(ScreenWidth, ScreenHeight); // the display fills the window
+
+    system().randomize();
+    BonusKind = random(3) + 1;
+
+    ShieldDuration = 200;
+    ShieldRequest = 0;
+    Player1Health = 100;
+    Player2Health = 100;
+    ScreenRect = {0, 0, ScreenWidth, ScreenHeight};
+    MenuActive = 1;
+    NewMatchRequest = 0;
+    RandomNap();
+    MenuItemCount = 4;
+    MenuSelection = 1;
+    MenuScreen = 1;
+    LogoPulseRising = 0;
+
+    system().showCursor(false);
+    AppFolder = folderOf(programPath_);
+    ReadSettings(*this);
+}
+
+void TForm1::FormShow()
+{
+    // The looped music starts here once the sounds arrive.
+}
+
+void TForm1::DisplayInitialize()
+{
+    CreateEffectSprites(*this);
+    Timer.SetEnabled(true);
+    LogoPulse = 10;
+}
+
+void TForm1::FormCloseQuery(bool& CanClose)
+{
+    if (CloseMainWindow)
+        CloseMainWindow();
+    AppFolder = folderOf(programPath_);
+    WriteSettings(*this);
+    CanClose = true;
+}
+
+void TForm1::TimerTimer(int32_t)
+{
+    if (window_->size().width != ScreenWidth) {
+        window_->setSize(ScreenWidth, ScreenHeight);
+        Display.SetSize(ScreenWidth, ScreenHeight);
+    }
+    Timer.SetInterval(FrameInterval);
+    Display.Flip();
+}
+
+void TForm1::FormKeyDown(uint16_t&, ShiftState) {}
+
+void TForm1::FormKeyUp(uint16_t&, ShiftState) {}
+
+void TForm1::RandomNap()
+{
+    system().randomize();
+    MenuPlaneDirection = random(8) + 1;
+    const platform::Size plane = MenuPlanePictureSize(*this);
+    static constexpr int32_t startX[] = {0, -1, -1, 512, ScreenWidth, ScreenWidth, ScreenWidth, 512, -1};
+    static constexpr int32_t startY[] = {0, 384, ScreenHeight, ScreenHeight, ScreenHeight, 384, -1, -1, -1};
+    // -1 stands for "just outside the near edge": minus the plane's own size.
+    MenuPlaneX = startX[MenuPlaneDirection] == -1 ? -plane.width : startX[MenuPlaneDirection];
+    MenuPlaneY = startY[MenuPlaneDirection] == -1 ? -plane.height : startY[MenuPlaneDirection];
+}

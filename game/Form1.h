@@ -1,0 +1,58 @@
+#pragma once
+// The game window: a borderless full-screen window that owns the display, the frame timer and
+// (as they arrive) the picture lists, sounds and sprite engines, and holds all game state.
+#include "GameState.h"
+
+#include "engine/Display.h"
+#include "platform/Platform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TForm1 : public GameState {
+    // First, so the window exists before the components that sit on it.
+    std::unique_ptr<platform::Window> window_;
+
+public:
+    // `programPath` is the program file (argument 0); `firstArgument` the optional first
+    // command-line argument, a subfolder holding another GAME.INI.
+    TForm1(const std::string& programPath, const std::string& firstArgument);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    platform::Window& Window() { return *window_; }
+    // Shows the game window: the music starts and the display takes over the screen.
+    void Show() { window_->show(); }
+    // Asks the game window to close, as the system's close command does.
+    void Close() { window_->close(); }
+
+    // Closes the main window (the launcher), which ends the program; set by the program's start.
+    std::function<void()> CloseMainWindow;
+
+    std::string AppFolder;       // the program's folder, with a trailing slash
+    std::string ConfigSubfolder; // the first command-line argument, or empty
+
+    TDXDraw Display;
+    TDXTimer Timer;
+
+    // Event handlers.
+    void FormCreate();
+    void FormShow();
+    void DisplayInitialize();
+    void FormCloseQuery(bool& CanClose);
+    void TimerTimer(int32_t LagCount);
+    void FormKeyDown(uint16_t& Key, ShiftState Shift);
+    void FormKeyUp(uint16_t& Key, ShiftState Shift);
+
+    // Starts the menu plane just outside the edge its course comes from.
+    void RandomNap();
+
+private:
+    std::string programPath_;
+    std::string firstArgument_;
+};
+
+// The folder of a program file, with a trailing slash.
+std::string folderOf(const std::string& programPath);

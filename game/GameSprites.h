@@ -1,0 +1,10 @@
+#pragma once
+// The game's own sprites: explosions, bonus box and shield.
+#include "platform/Platform.h"
+
+class TForm1;
+
+// Creates the explosion, bonus and shield sprites when the display is ready.
+void CreateEffectSprites(TForm1& form);
+// The size of the plane that flies behind the menus.
+platform::Size MenuPlanePictureSize(TForm1& form);

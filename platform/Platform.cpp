@@ -1,0 +1,85 @@
+#include "Platform.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+std::unique_ptr<Platform> installed;
+
+auto findOwner(auto& entries, const void* owner)
+{
+    return std::find_if(entries.begin(), entries.end(), [owner](const auto& entry) { return entry.first == owner; });
+}
+} // namespace
+
+Platform& current()
+{
+    if (!installed)
+        throw std::logic_error("no platform installed");
+    return *installed;
+}
+
+void install(std::unique_ptr<Platform> platform) { installed = std::move(platform); }
+
+void Application::installIdleHook(IdleClient* client)
+{
+    if (!hasIdleHook(client))
+        idleHooks_.push_back(client);
+    idleHooksChanged();
+}
+
+void Application::removeIdleHook(IdleClient* client)
+{
+    auto it = std::find(idleHooks_.begin(), idleHooks_.end(), client);
+    if (it == idleHooks_.end())
+        return;
+    if (runningIdleHooks_)
+        *it = nullptr;
+    else
+        idleHooks_.erase(it);
+    idleHooksChanged();
+}
+
+bool Application::hasIdleHook(const IdleClient* client) const
+{
+    return std::find(idleHooks_.begin(), idleHooks_.end(), client) != idleHooks_.end();
+}
+
+void Application::addActivationListener(const void* owner, ActivationListener listener)
+{
+    removeActivationListener(owner);
+    activationListeners_.emplace_back(owner, std::move(listener));
+}
+
+void Application::removeActivationListener(const void* owner)
+{
+    if (auto it = findOwner(activationListeners_, owner); it != activationListeners_.end())
+        activationListeners_.erase(it);
+}
+
+uint32_t Application::runIdleHooks()
+{
+    uint32_t wait = UINT32_MAX;
+    if (runningIdleHooks_)
+        return wait; // a modal box inside a hook runs the event loop again: no nested ticks
+    runningIdleHooks_ = true;
+    // Index loop: a client may install another one while it runs.
+    for (size_t i = 0; i < idleHooks_.size(); ++i)
+        if (IdleClient* client = idleHooks_[i])
+            wait = std::min(wait, client->idle());
+    runningIdleHooks_ = false;
+    std::erase(idleHooks_, nullptr);
+    return wait;
+}
+
+void Application::notifyActivation(bool active)
+{
+    auto listeners = activationListeners_;
+    for (auto& entry : listeners)
+        entry.second(active);
+}
+
+} // namespace platform

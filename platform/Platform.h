@@ -1,0 +1,174 @@
+#pragma once
+// The thin layer between the game and the operating system. The game and the engine reach the
+// window system, the video and sound devices, the clock and the random generator only through
+// these interfaces; there is a desktop implementation (Qt, OpenAL) and a headless one (tests,
+// ferrowind-sim, benchmarks).
+#include "PixelBuffer.h"
+#include "Random.h"
+#include "VirtualKeys.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
+};
+
+// The application as a whole: whether it is the active one, and its idle processing.
+class Application {
+public:
+    // Something that runs when the event loop has nothing else to do.
+    class IdleClient {
+    public:
+        // Returns how many milliseconds the loop may sleep before the client wants to run
+        // again (0: as soon as possible).
+        virtual uint32_t idle() = 0;
+
+    protected:
+        ~IdleClient() = default;
+    };
+    using ActivationListener = std::function<void(bool active)>;
+
+    virtual ~Application() = default;
+    virtual bool active() const = 0;
+
+    void installIdleHook(IdleClient* client);
+    void removeIdleHook(IdleClient* client);
+    bool hasIdleHook(const IdleClient* client) const;
+
+    void addActivationListener(const void* owner, ActivationListener listener);
+    void removeActivationListener(const void* owner);
+
+protected:
+    // Runs every installed hook once; returns the shortest wait they asked for, or UINT32_MAX
+    // when no hook is installed.
+    uint32_t runIdleHooks();
+    void notifyActivation(bool active);
+    virtual void idleHooksChanged() {}
+
+private:
+    std::vector<IdleClient*> idleHooks_; // a removed hook leaves nullptr until the run ends
+    bool runningIdleHooks_ = false;
+    std::vector<std::pair<const void*, ActivationListener>> activationListeners_;
+};
+
+// The platform's millisecond clock (it wraps around after 2^32 ms; compare with unsigned
+// arithmetic) and the blocking sleep.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual uint32_t milliseconds() = 0;
+    virtual void sleep(uint32_t ms) = 0;
+};
+
+// The game window as the window system sees it. The form that owns it sets the handlers.
+class Window {
+public:
+    struct Handlers {
+        std::function<void(uint16_t key, ShiftState shift)> keyDown;
+        std::function<void(uint16_t key, ShiftState shift)> keyUp;
+        std::function<void()> shown;       // after the window became visible
+        std::function<bool()> closeQuery;  // the window is asked to close; false refuses
+        std::function<void()> paint;       // the window system wants the picture again
+    };
+    Handlers handlers;
+
+    virtual ~Window() = default;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual bool visible() const = 0;
+    // Asks to close (the closeQuery handler decides), then hides the window.
+    virtual void close() = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool enabled() const = 0;
+    // The window's client size in game pixels.
+    virtual void setSize(int width, int height) = 0;
+    virtual Size size() const = 0;
+    // Shows a whole frame; the window scales it to the screen keeping 4:3, centred on black.
+    virtual void present(const PixelBuffer& frame) = 0;
+};
+
+// Stands in for the video driver: display modes, the vertical blank and surface loss.
+class DisplayDevice {
+public:
+    enum class OpenResult { Ok, Refused, MissingInterface };
+
+    virtual ~DisplayDevice() = default;
+    virtual OpenResult open() = 0;
+    virtual void close() = 0;
+    virtual std::vector<DisplayMode> modes() = 0;
+    virtual bool setMode(const DisplayMode& mode) = 0;
+    virtual void waitVerticalBlank() = 0;
+    // Counts the times every surface of the device was lost (a mode switch by another program,
+    // say). A surface that saw an older count is lost until it is restored.
+    virtual uint32_t surfaceLossCount() const = 0;
+};
+
+// Num Lock, Caps Lock and Scroll Lock, read and switched off by the menu cheats.
+class LockKeys {
+public:
+    virtual ~LockKeys() = default;
+    virtual bool isOn(uint16_t key) = 0; // vk::NumLock, vk::Capital or vk::Scroll
+    virtual void switchOff(uint16_t key) = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Application& application() = 0;
+    virtual Clock& clock() = 0;
+    virtual DisplayDevice& display() = 0;
+    virtual LockKeys& lockKeys() = 0;
+    virtual std::unique_ptr<Window> createGameWindow() = 0;
+
+    // A modal message box with one OK button.
+    virtual void showMessage(const std::string& caption, const std::string& text) = 0;
+    // The standard error box: an event handler failed, the program goes on.
+    void showError(const std::exception& error) { showMessage("Ferrowind", error.what()); }
+    // The system cursor display count: the cursor shows while it is 0 or more. Returns the new count.
+    virtual int showCursor(bool show) = 0;
+    virtual Size screenSize() = 0;
+
+    // The game's one uniform random generator; `randomizeSeed` is what "seed from the clock" uses.
+    Random& random() { return random_; }
+    void randomize() { random_.setSeed(randomizeSeed()); }
+
+protected:
+    virtual uint32_t randomizeSeed() = 0;
+
+private:
+    Random random_;
+};
+
+// The platform the program runs on, installed once at start (tests install a headless one).
+Platform& current();
+void install(std::unique_ptr<Platform> platform);
+
+// Runs an event handler: a failure ends the handler and is shown in the standard error box,
+// and the program goes on.
+template <typename Handler>
+void guarded(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        current().showError(error);
+    }
+}
+
+} // namespace platform

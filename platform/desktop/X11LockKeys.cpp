@@ -1,0 +1,91 @@
+// The lock keys through the X11 keyboard extension. The X11 headers define macros (None, Bool,
+// KeyPress, ...) that clash with Qt's names, so they are included in this file only.
+#include "Desktop.h"
+
+#include <QGuiApplication>
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+Display* x11Display()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+struct LockKey {
+    KeySym keysym;
+    const char* indicator; // the keyboard light's name
+};
+
+std::optional<LockKey> lockKeyFor(uint16_t key)
+{
+    switch (key) {
+    case vk::NumLock: return LockKey{XK_Num_Lock, "Num Lock"};
+    case vk::Capital: return LockKey{XK_Caps_Lock, "Caps Lock"};
+    case vk::Scroll: return LockKey{XK_Scroll_Lock, "Scroll Lock"};
+    default: return std::nullopt;
+    }
+}
+
+// The modifier the key locks: Lock for Caps Lock, usually Mod2 for Num Lock. Scroll Lock often
+// has none; then only its light tells its state.
+unsigned lockedModifier(Display* display, const LockKey& lock) { return XkbKeysymToModifiers(display, lock.keysym); }
+
+bool indicatorOn(Display* display, const LockKey& lock)
+{
+    const Atom name = XInternAtom(display, lock.indicator, True);
+    int index = 0;
+    Bool on = False;
+    return name != None && XkbGetNamedIndicator(display, name, &index, &on, nullptr, nullptr) && on;
+}
+
+} // namespace
+
+bool DesktopLockKeys::isOn(uint16_t key)
+{
+    Display* display = x11Display();
+    const std::optional<LockKey> lock = lockKeyFor(key);
+    if (!display || !lock)
+        return false;
+    if (const unsigned modifier = lockedModifier(display, *lock)) {
+        XkbStateRec state{};
+        return XkbGetState(display, XkbUseCoreKbd, &state) == Success && (state.locked_mods & modifier) != 0;
+    }
+    return indicatorOn(display, *lock);
+}
+
+void DesktopLockKeys::switchOff(uint16_t key)
+{
+    Display* display = x11Display();
+    const std::optional<LockKey> lock = lockKeyFor(key);
+    if (!display || !lock || !isOn(key))
+        return;
+    if (const unsigned modifier = lockedModifier(display, *lock)) {
+        XkbLockModifiers(display, XkbUseCoreKbd, modifier, 0);
+    } else {
+        const Atom name = XInternAtom(display, lock->indicator, True);
+        XkbSetNamedIndicator(display, name, True, False, False, nullptr);
+    }
+    XFlush(display);
+}
+
+void DesktopLockKeys::pressed(uint16_t key)
+{
+    Display* display = x11Display();
+    const std::optional<LockKey> lock = lockKeyFor(key);
+    if (!display || !lock || lockedModifier(display, *lock))
+        return; // the keyboard keeps this key's state itself
+    if (const Atom name = XInternAtom(display, lock->indicator, True); name != None) {
+        XkbSetNamedIndicator(display, name, True, !indicatorOn(display, *lock), False, nullptr);
+        XFlush(display);
+    }
+}
+
+} // namespace platform

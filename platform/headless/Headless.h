@@ -1,0 +1,121 @@
+#pragma once
+// The headless platform: no window system, no devices. Windows and surfaces live in memory,
+// message boxes are printed, sleeps are skipped, the clock only moves when told to and the
+// random generator is seeded from that clock and a fixed seed, so every run is repeatable.
+#include "platform/Platform.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class HeadlessApplication : public Application {
+public:
+    bool active() const override { return active_; }
+    void setActive(bool active);
+    // One pass of the idle processing; returns the wait the hooks asked for.
+    uint32_t runIdle() { return runIdleHooks(); }
+
+private:
+    bool active_ = true;
+};
+
+class HeadlessClock : public Clock {
+public:
+    uint32_t milliseconds() override { return now_; }
+    void sleep(uint32_t) override {}
+    void set(uint32_t now) { now_ = now; }
+    void advance(uint32_t ms) { now_ += ms; }
+
+private:
+    uint32_t now_ = 0;
+};
+
+class HeadlessWindow : public Window {
+public:
+    void show() override;
+    void hide() override { visible_ = false; }
+    bool visible() const override { return visible_; }
+    void close() override;
+    void setEnabled(bool enabled) override { enabled_ = enabled; }
+    bool enabled() const override { return enabled_; }
+    void setSize(int width, int height) override { size_ = {width, height}; }
+    Size size() const override { return size_; }
+    void present(const PixelBuffer& frame) override;
+
+    int presentCount() const { return presentCount_; }
+    const PixelBuffer* lastFrame() const { return lastFrame_; }
+
+private:
+    bool visible_ = false;
+    bool enabled_ = true;
+    Size size_;
+    int presentCount_ = 0;
+    const PixelBuffer* lastFrame_ = nullptr;
+};
+
+class HeadlessDisplay : public DisplayDevice {
+public:
+    HeadlessDisplay();
+    OpenResult open() override { return openResult; }
+    void close() override {}
+    std::vector<DisplayMode> modes() override { return offeredModes; }
+    bool setMode(const DisplayMode& mode) override;
+    void waitVerticalBlank() override {}
+    uint32_t surfaceLossCount() const override { return lossCount_; }
+
+    // Test switches.
+    void loseSurfaces() { ++lossCount_; }
+    OpenResult openResult = OpenResult::Ok;
+    std::vector<DisplayMode> offeredModes; // 640x480 to 1024x768 at 8, 16 and 32 bits by default
+    bool refuseEveryMode = false;
+    DisplayMode currentMode;
+    int modeQueries = 0;
+
+private:
+    uint32_t lossCount_ = 0;
+};
+
+class HeadlessLockKeys : public LockKeys {
+public:
+    bool isOn(uint16_t key) override { return states[key]; }
+    void switchOff(uint16_t key) override { states[key] = false; }
+    std::map<uint16_t, bool> states;
+};
+
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(uint32_t seed = 1) : seed_(seed) { random().setSeed(seed); }
+
+    HeadlessApplication& application() override { return application_; }
+    HeadlessClock& clock() override { return clock_; }
+    HeadlessDisplay& display() override { return display_; }
+    HeadlessLockKeys& lockKeys() override { return lockKeys_; }
+    std::unique_ptr<Window> createGameWindow() override;
+
+    void showMessage(const std::string& caption, const std::string& text) override;
+    int showCursor(bool show) override { return cursorCount += show ? 1 : -1; }
+    Size screenSize() override { return screen; }
+
+    // Every message shown so far, as "CAPTION: TEXT".
+    std::vector<std::string> messages;
+    bool printMessages = true;
+    int cursorCount = 0;
+    Size screen{1024, 768};
+
+protected:
+    uint32_t randomizeSeed() override;
+
+private:
+    uint32_t seed_;
+    HeadlessApplication application_;
+    HeadlessClock clock_;
+    HeadlessDisplay display_;
+    HeadlessLockKeys lockKeys_;
+};
+
+// Installs a fresh headless platform and returns it.
+HeadlessPlatform& installHeadless(uint32_t seed = 1);
+
+} // namespace platform

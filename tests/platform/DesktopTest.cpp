@@ -1,0 +1,441 @@
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/GameWindowWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// Runs the event loop until `done` holds or the time is up; returns `done()`.
+bool runEventsUntil(const std::function<bool()>& done, int timeoutMs = 2000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void runEventsFor(int ms) { runEventsUntil([] { return false; }, ms); }
+
+// ---------------------------------------------------------------------------------------------
+// Pure helpers
+
+TEST(FitFrame, ScalesToTheScreenKeepingProportionsCentred)
+{
+    const QSize frame(1024, 768);
+    struct {
+        QSize screen;
+        QRect expected;
+    } cases[] = {
+        {{1024, 768}, {0, 0, 1024, 768}},
+        {{1920, 1080}, {240, 0, 1440, 1080}},
+        {{1366, 768}, {171, 0, 1024, 768}},
+        {{1440, 900}, {120, 0, 1200, 900}},
+        {{3440, 1440}, {760, 0, 1920, 1440}},
+        {{1280, 1024}, {0, 32, 1280, 960}},
+        {{800, 800}, {0, 100, 800, 600}},
+        {{768, 1024}, {0, 224, 768, 576}},
+        {{333, 333}, {0, 41, 333, 250}}, // 249.75 rounds to 250
+        {{640, 480}, {0, 0, 640, 480}},
+        {{0, 768}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitFrame(frame, c.screen), c.expected) << c.screen.width() << "x" << c.screen.height();
+    EXPECT_TRUE(fitFrame({0, 0}, {1920, 1080}).isEmpty());
+}
+
+TEST(ConvertFrame, WidensEveryChannelAndReusesThePicture)
+{
+    // Width 19: a block of 16 pixels and a tail of 3, and a padded row (pitch 20) that must not
+    // shift the next row.
+    const uint16_t samples[2][3] = {{0xF800, 0x07E0, 0x001F}, {0xFFFF, 0x0000, 0x8410}};
+    const QRgb expected[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+                                 {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(132, 130, 132)}};
+    PixelBuffer frame(19, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 19; ++x)
+            frame.row(y)[x] = samples[y][x % 3];
+
+    QImage picture;
+    convertFrame(frame, picture);
+    ASSERT_EQ(picture.size(), QSize(19, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 19; ++x)
+            EXPECT_EQ(picture.pixel(x, y), expected[y][x % 3]) << x << "," << y;
+
+    // The next frame of the same size lands in the same memory: nothing is allocated per frame.
+    const uchar* memory = picture.constBits();
+    convertFrame(frame, picture);
+    EXPECT_EQ(picture.constBits(), memory);
+}
+
+TEST(DesktopModes, OfferTheGameModeTheScreenAndTheSmallerOnes)
+{
+    const std::vector<DisplayMode> wide = desktopModes({1920, 1080});
+    const std::vector<DisplayMode> expected = {
+        {640, 480, 16},  {640, 480, 32},  {800, 600, 16},   {800, 600, 32},
+        {1024, 768, 16}, {1024, 768, 32}, {1920, 1080, 16}, {1920, 1080, 32},
+    };
+    EXPECT_EQ(wide, expected);
+    EXPECT_EQ(desktopModes({1024, 768}).size(), 6u) << "the screen's own mode is not listed twice";
+    EXPECT_EQ(desktopModes({0, 0}).size(), 6u) << "no screen: the standard modes only";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Platform services
+
+TEST(DesktopPlatform, CursorIsHiddenWhileTheDisplayCountIsBelowZero)
+{
+    DesktopPlatform platform;
+    auto blanked = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::BlankCursor;
+    };
+    EXPECT_EQ(platform.showCursor(false), -1);
+    EXPECT_TRUE(blanked());
+    EXPECT_EQ(platform.showCursor(false), -2);
+    EXPECT_EQ(platform.showCursor(true), -1);
+    EXPECT_TRUE(blanked());
+    EXPECT_EQ(platform.showCursor(true), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(platform.showCursor(true), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(platform.showCursor(false), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(DesktopPlatform, DisplayOffersTheGameModeAndTheScreen)
+{
+    DesktopPlatform platform;
+    const Size screen = platform.screenSize();
+    const QSize qtScreen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(screen.width, qtScreen.width());
+    EXPECT_EQ(screen.height, qtScreen.height());
+
+    DesktopDisplay& display = platform.display();
+    EXPECT_EQ(display.open(), DisplayDevice::OpenResult::Ok);
+    const std::vector<DisplayMode> modes = display.modes();
+    for (const DisplayMode& mode : {DisplayMode{1024, 768, 16}, {screen.width, screen.height, 16}})
+        EXPECT_NE(std::find(modes.begin(), modes.end(), mode), modes.end()) << mode.width << "x" << mode.height;
+
+    EXPECT_TRUE(display.setMode({1024, 768, 16}));
+    EXPECT_EQ(display.currentMode(), (DisplayMode{1024, 768, 16}));
+    EXPECT_FALSE(display.setMode({1024, 768, 8}));
+    EXPECT_FALSE(display.setMode({1024, 768, 24}));
+    EXPECT_EQ(display.currentMode(), (DisplayMode{1024, 768, 16}));
+    EXPECT_EQ(display.surfaceLossCount(), 0u);
+}
+
+TEST(DesktopPlatform, LockKeysReadOffWithoutX11)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a platform without X11";
+    DesktopLockKeys keys;
+    for (uint16_t key : {vk::NumLock, vk::Capital, vk::Scroll}) {
+        keys.switchOff(key);
+        EXPECT_FALSE(keys.isOn(key));
+    }
+}
+
+TEST(DesktopPlatform, ClockCountsMillisecondsAndSleepBlocks)
+{
+    DesktopClock clock;
+    const uint32_t before = clock.milliseconds();
+    clock.sleep(20);
+    const uint32_t slept = clock.milliseconds() - before;
+    EXPECT_GE(slept, 20u);
+    EXPECT_LT(slept, 2000u);
+}
+
+TEST(DesktopPlatform, RandomSeedIsTheTimeOfDayInMilliseconds)
+{
+    DesktopPlatform platform;
+    platform.randomize();
+    EXPECT_LT(platform.random().seed(), 24u * 60 * 60 * 1000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Application: idle processing and activation
+
+struct RecordingHook : Application::IdleClient {
+    explicit RecordingHook(Clock& clock) : clock(clock) {}
+    uint32_t idle() override
+    {
+        runTimes.push_back(clock.milliseconds());
+        return answer();
+    }
+    Clock& clock;
+    std::function<uint32_t()> answer = [] { return 0u; };
+    std::vector<uint32_t> runTimes;
+};
+
+TEST(DesktopApplication, IdleHookRunsNoSoonerThanTheWaitItAskedFor)
+{
+    DesktopPlatform platform;
+    RecordingHook hook(platform.clock());
+    hook.answer = [&hook] { return hook.runTimes.size() < 5 ? 30u : UINT32_MAX; };
+    platform.application().installIdleHook(&hook);
+
+    ASSERT_TRUE(runEventsUntil([&] { return hook.runTimes.size() == 5; }));
+    for (size_t i = 1; i < hook.runTimes.size(); ++i)
+        EXPECT_GE(hook.runTimes[i] - hook.runTimes[i - 1], 30u) << "run " << i;
+
+    // UINT32_MAX: not run again until the hooks change.
+    runEventsFor(60);
+    EXPECT_EQ(hook.runTimes.size(), 5u);
+    platform.application().installIdleHook(&hook);
+    EXPECT_TRUE(runEventsUntil([&] { return hook.runTimes.size() == 6; }));
+    platform.application().removeIdleHook(&hook);
+}
+
+TEST(DesktopApplication, RemovedHookStopsRunning)
+{
+    DesktopPlatform platform;
+    RecordingHook hook(platform.clock());
+    platform.application().installIdleHook(&hook);
+    ASSERT_TRUE(runEventsUntil([&] { return hook.runTimes.size() >= 3; }));
+    platform.application().removeIdleHook(&hook);
+    const size_t runs = hook.runTimes.size();
+    runEventsFor(30);
+    EXPECT_EQ(hook.runTimes.size(), runs);
+}
+
+TEST(DesktopApplication, MessageBoxShowsItsTextAndHoldsOffIdleProcessing)
+{
+    DesktopPlatform platform;
+    RecordingHook hook(platform.clock()); // always wants to run again at once
+    platform.application().installIdleHook(&hook);
+
+    std::string caption, text;
+    size_t runsAtOpen = 0, runsAtClose = 0;
+    int passes = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (passes++ == 0) {
+            runsAtOpen = hook.runTimes.size();
+            caption = box->windowTitle().toStdString();
+            text = box->text().toStdString();
+            EXPECT_EQ(box->buttons().size(), 1);
+        }
+        if (passes == 20) {
+            runsAtClose = hook.runTimes.size();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    watcher.start(0);
+    platform.showMessage("Внимание", "Теперь доступна игра вдвоём!!!");
+    watcher.stop();
+
+    EXPECT_EQ(caption, "Внимание");
+    EXPECT_EQ(text, "Теперь доступна игра вдвоём!!!");
+    EXPECT_EQ(passes, 20);
+    EXPECT_EQ(runsAtClose, runsAtOpen);
+    const size_t runsAfter = hook.runTimes.size();
+    EXPECT_TRUE(runEventsUntil([&] { return hook.runTimes.size() > runsAfter; })) << "idle resumes after the box";
+    platform.application().removeIdleHook(&hook);
+}
+
+TEST(DesktopApplication, ListenersHearRealActivationChangesOnly)
+{
+    DesktopPlatform platform;
+    std::vector<bool> heard;
+    const int owner = 0;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    platform.application().addActivationListener(&owner, [&heard](bool active) { heard.push_back(active); });
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationHidden); // still not active
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    platform.application().removeActivationListener(&owner);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game window
+
+class DesktopWindowTest : public testing::Test {
+protected:
+    DesktopPlatform platform;
+    std::unique_ptr<Window> window = platform.createGameWindow();
+
+    GameWindowWidget& widget() { return static_cast<DesktopWindow&>(*window).widget(); }
+
+    void sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
+                 bool autoRepeat = false)
+    {
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, QString(), autoRepeat);
+        QApplication::sendEvent(&widget(), &event);
+    }
+
+    static PixelBuffer filledFrame(uint16_t pixel)
+    {
+        PixelBuffer frame(1024, 768);
+        std::fill(frame.data(), frame.data() + frame.pitch() * frame.height(), pixel);
+        return frame;
+    }
+};
+
+TEST_F(DesktopWindowTest, ShowingCoversTheScreenAndCallsTheShownHandler)
+{
+    int shown = 0;
+    bool visibleWhenShown = false;
+    window->handlers.shown = [&] {
+        ++shown;
+        visibleWhenShown = window->visible();
+    };
+    window->show();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(visibleWhenShown);
+    EXPECT_EQ(widget().geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(widget().windowTitle(), QStringLiteral("Ferrowind"));
+    EXPECT_TRUE(widget().windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    window->show(); // already visible
+    EXPECT_EQ(shown, 1);
+    window->hide();
+    EXPECT_FALSE(window->visible());
+    window->show();
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_F(DesktopWindowTest, OnlyAYesFromTheGameClosesTheWindow)
+{
+    bool allow = false;
+    int queries = 0;
+    window->handlers.closeQuery = [&] {
+        ++queries;
+        return allow;
+    };
+    window->show();
+    window->close();
+    EXPECT_EQ(queries, 1);
+    EXPECT_TRUE(window->visible());
+
+    // The window manager's close command (Alt+F4) takes the same way.
+    widget().windowHandle()->close();
+    EXPECT_EQ(queries, 2);
+    EXPECT_TRUE(window->visible());
+
+    allow = true;
+    widget().windowHandle()->close();
+    EXPECT_EQ(queries, 3);
+    EXPECT_FALSE(window->visible());
+
+    window->show();
+    window->close();
+    EXPECT_EQ(queries, 4);
+    EXPECT_FALSE(window->visible());
+}
+
+TEST_F(DesktopWindowTest, KeysReachTheGameAsVirtualKeysAndAutoRepeatKeepsThemDown)
+{
+    std::vector<std::tuple<char, uint16_t, ShiftState>> events;
+    window->handlers.keyDown = [&](uint16_t key, ShiftState shift) { events.emplace_back('d', key, shift); };
+    window->handlers.keyUp = [&](uint16_t key, ShiftState shift) { events.emplace_back('u', key, shift); };
+    window->show();
+    const auto shift = static_cast<ShiftState>(ShiftFlag::Shift);
+
+    sendKey(QEvent::KeyPress, 0x0424 /* Ф */, Qt::ShiftModifier, 38);
+    sendKey(QEvent::KeyRelease, 0x0424, Qt::ShiftModifier, 38);
+    // A held key under X11: repeated release-press pairs marked as repeats, then the real release.
+    sendKey(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, 111);
+    sendKey(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, 111, true);
+    sendKey(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, 111, true);
+    sendKey(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, 111);
+    // Tab is a game key, not a move of the focus.
+    sendKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, 23);
+
+    const std::vector<std::tuple<char, uint16_t, ShiftState>> expected = {
+        {'d', 'A', shift}, {'u', 'A', shift}, {'d', vk::Up, 0}, {'d', vk::Up, 0}, {'u', vk::Up, 0}, {'d', vk::Tab, 0},
+    };
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(DesktopWindowTest, DisabledWindowTakesNoKeys)
+{
+    int keys = 0;
+    window->handlers.keyDown = [&](uint16_t, ShiftState) { ++keys; };
+    window->handlers.keyUp = [&](uint16_t, ShiftState) { ++keys; };
+    window->show();
+    window->setEnabled(false);
+    EXPECT_FALSE(window->enabled());
+    sendKey(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9);
+    sendKey(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, 9);
+    EXPECT_EQ(keys, 0);
+
+    window->setEnabled(true);
+    sendKey(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9);
+    EXPECT_EQ(keys, 1);
+}
+
+TEST_F(DesktopWindowTest, PresentShowsTheFrameScaledAndCentredOnBlack)
+{
+    window->show();
+    PixelBuffer frame = filledFrame(0x001F); // blue, with a red top-left quarter
+    for (int y = 0; y < 384; ++y)
+        std::fill(frame.row(y), frame.row(y) + 512, uint16_t{0xF800});
+    window->present(frame);
+
+    const QImage shot = widget().grab().toImage();
+    const QRect target = fitFrame({1024, 768}, widget().size());
+    ASSERT_FALSE(target.isEmpty());
+    const QPoint topLeftQuarter = target.topLeft() + QPoint(target.width() / 4, target.height() / 4);
+    const QPoint bottomRightQuarter = target.topLeft() + QPoint(target.width() * 3 / 4, target.height() * 3 / 4);
+    EXPECT_EQ(shot.pixel(topLeftQuarter), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(bottomRightQuarter), qRgb(0, 0, 255));
+    // Offscreen's default screen is 800x800, so there are bars above and below.
+    if (target.top() > 0) {
+        EXPECT_EQ(shot.pixel(shot.width() / 2, target.top() / 2), qRgb(0, 0, 0));
+    }
+    if (target.left() > 0) {
+        EXPECT_EQ(shot.pixel(target.left() / 2, shot.height() / 2), qRgb(0, 0, 0));
+    }
+}
+
+TEST_F(DesktopWindowTest, RepaintAsksTheGameForItsPictureAndPresentDoesNot)
+{
+    const PixelBuffer backBuffer = filledFrame(0x07E0); // green
+    int paints = 0;
+    window->handlers.paint = [&] {
+        ++paints;
+        window->present(backBuffer);
+    };
+    window->show();
+    runEventsFor(20); // let the window system's first paint through
+    const int paintsBefore = paints;
+
+    window->present(filledFrame(0xF800));
+    EXPECT_EQ(paints, paintsBefore);
+
+    // A repaint from the window system shows what the paint handler presented.
+    const QImage shot = widget().grab().toImage();
+    EXPECT_EQ(paints, paintsBefore + 1);
+    EXPECT_EQ(shot.pixel(shot.rect().center()), qRgb(0, 255, 0));
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "tools/SimScript.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SimScriptTest, CommandsRunByTickThenByLine)
+{
+    const auto commands = parseSimScript("# a comment\n\n5 state\n2 down 38\r\n5 png a.png\n2 up 38\n0 state\n");
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].tick, 0);
+    EXPECT_EQ(commands[1].kind, SimCommand::Kind::KeyDown);
+    EXPECT_EQ(commands[1].key, 38);
+    EXPECT_EQ(commands[2].kind, SimCommand::Kind::KeyUp);
+    EXPECT_EQ(commands[3].kind, SimCommand::Kind::State);
+    EXPECT_EQ(commands[4].file, "a.png");
+}
+
+TEST(SimScriptTest, MalformedLinesAreNamed)
+{
+    for (const char* script : {"x state", "-1 state", "3 jump", "3 down", "3 down 70000", "3 down A", "3 png",
+                               "3 state extra", "3"}) {
+        const std::string text = std::string("1 state\n") + script + "\n";
+        try {
+            parseSimScript(text);
+            ADD_FAILURE() << script;
+        } catch (const SimScriptError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("line 2: ", 0), 0u) << error.what();
+        }
+    }
+}
+
+// The real program, run as a person or a test script would.
+class SimRunTest : public testing::Test {
+protected:
+    SimRunTest() : folder(fs::temp_directory_path() / ("sim-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(folder);
+    }
+    ~SimRunTest() override { fs::remove_all(folder); }
+
+    std::string script(const std::string& text)
+    {
+        const fs::path path = folder / "script.txt";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    int run(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(FERROWIND_SIM, arguments);
+        process.waitForFinished(60000);
+        output = process.readAllStandardOutput().toStdString();
+        errors = process.readAllStandardError().toStdString();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    fs::path folder;
+    std::string output, errors;
+};
+
+TEST_F(SimRunTest, PrintsTheStateAtTheAskedTick)
+{
+    const QStringList arguments{"--dir", QString::fromStdString(folder.string()), "--ticks", "10", "--script",
+                                QString::fromStdString(script("5 state\n"))};
+    ASSERT_EQ(run(arguments), 0) << errors;
+    EXPECT_EQ(output.rfind("{\"tick\":5,", 0), 0u) << output;
+    EXPECT_NE(output.find("\"MenuActive\":1"), std::string::npos);
+    EXPECT_NE(output.find("\"MenuScreen\":1"), std::string::npos);
+    EXPECT_NE(output.find("\"ScreenRect\":[0,0,1024,768]"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder / "Game.ini"));
+}
+
+TEST_F(SimRunTest, SeedMakesRunsRepeatable)
+{
+    const std::string stateScript = script("0 state\n");
+    const auto stateFor = [&](const char* seed) {
+        EXPECT_EQ(run({"--dir", QString::fromStdString(folder.string()), "--seed", seed, "--script",
+                       QString::fromStdString(stateScript)}), 0);
+        return output;
+    };
+    EXPECT_EQ(stateFor("3"), stateFor("3"));
+    const std::string first = stateFor("1");
+    bool anyDiffers = false;
+    for (const char* seed : {"2", "3", "4", "5"})
+        anyDiffers |= stateFor(seed) != first;
+    EXPECT_TRUE(anyDiffers);
+}
+
+TEST_F(SimRunTest, WritesTheBackBufferAsPng)
+{
+    const std::string png = (folder / "frame.png").string();
+    ASSERT_EQ(run({"--dir", QString::fromStdString(folder.string()), "--ticks", "2", "--script",
+                   QString::fromStdString(script("2 png " + png + "\n"))}), 0) << errors;
+    std::ifstream file(png, std::ios::binary);
+    char signature[4] = {};
+    file.read(signature, 4);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST_F(SimRunTest, BadScriptOrOptionExitsWithTwo)
+{
+    EXPECT_EQ(run({"--script", QString::fromStdString(script("1 state\n2 fly\n"))}), 2);
+    EXPECT_NE(errors.find("line 2"), std::string::npos) << errors;
+    EXPECT_EQ(run({"--ticks", "many"}), 2);
+    EXPECT_EQ(run({"--colour", "red"}), 2);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// ferrowind-sim: runs the game window headless, with a fixed seed and a clock that moves 25 ms
+// per frame tick, applies a script of timed key events, and prints the game state and writes
+// frames on request. Tests, benchmarks and bug reports use it.
+#include "SimScript.h"
+
+#include "game/Form1.h"
+#include "platform/headless/Headless.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+namespace {
+constexpr uint32_t TickMilliseconds = 25;
+
+const char* const Usage =
+    "usage: ferrowind-sim [--dir FOLDER] [--arg TEXT] [--seed N] [--ticks N] [--script FILE]\n";
+
+struct Options {
+    std::string dir = ".";
+    std::string arg;
+    uint32_t seed = 1;
+    int64_t ticks = 0;
+    std::string script;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <typename Number>
+Number numberOption(const std::string& name, const std::string& value)
+{
+    Number number{};
+    const char* end = value.data() + value.size();
+    const auto result = std::from_chars(value.data(), end, number);
+    if (result.ec != std::errc() || result.ptr != end || number < 0)
+        throw UsageError(name + " needs a number, not \"" + value + "\"");
+    return number;
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc)
+            throw UsageError("missing value for " + name);
+        const std::string value = argv[++i];
+        if (name == "--dir")
+            options.dir = value;
+        else if (name == "--arg")
+            options.arg = value;
+        else if (name == "--seed")
+            options.seed = numberOption<uint32_t>(name, value);
+        else if (name == "--ticks")
+            options.ticks = numberOption<int64_t>(name, value);
+        else if (name == "--script")
+            options.script = value;
+        else
+            throw UsageError("unknown option " + name);
+    }
+    return options;
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// One line of JSON: the tick count, then every state variable under its own name.
+std::string stateJson(TForm1& form, int64_t tick)
+{
+    std::string json = "{\"tick\":" + std::to_string(tick);
+    visitGameState(static_cast<GameState&>(form), [&json](const char* name, const auto& value) {
+        json += ",\"";
+        json += name;
+        json += "\":";
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, TRect>)
+            json += "[" + std::to_string(value.Left) + "," + std::to_string(value.Top) + "," +
+                    std::to_string(value.Right) + "," + std::to_string(value.Bottom) + "]";
+        else
+            json += std::to_string(static_cast<int64_t>(value));
+    });
+    return json + "}";
+}
+
+void writePng(TForm1& form, const std::string& path)
+{
+    TDirectDrawSurface* surface = form.Display.Surface();
+    if (!surface)
+        throw std::runtime_error("no picture to write to " + path + ": the display is not initialised");
+    surface->Canvas().Release();
+    const platform::PixelBuffer& pixels = surface->Pixels();
+    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), pixels.width(), pixels.height(),
+                       pixels.pitch() * 2, QImage::Format_RGB16);
+    if (!image.save(QString::fromStdString(path), "PNG"))
+        throw std::runtime_error("cannot write " + path);
+}
+
+void run(const Options& options, const std::vector<SimCommand>& commands)
+{
+    platform::HeadlessPlatform& system = platform::installHeadless(options.seed);
+    std::string folder = options.dir;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    TForm1 form(folder + "ferrowind", options.arg);
+    form.Show();
+
+    auto next = commands.begin();
+    for (int64_t tick = 0;; ++tick) {
+        for (; next != commands.end() && next->tick == tick; ++next) {
+            uint16_t key = next->key;
+            switch (next->kind) {
+            case SimCommand::Kind::KeyDown:
+                form.FormKeyDown(key, 0);
+                break;
+            case SimCommand::Kind::KeyUp:
+                form.FormKeyUp(key, 0);
+                break;
+            case SimCommand::Kind::State:
+                std::cout << stateJson(form, tick) << std::endl;
+                break;
+            case SimCommand::Kind::Png:
+                writePng(form, next->file);
+                break;
+            }
+        }
+        if (tick == options.ticks)
+            break;
+        system.clock().advance(TickMilliseconds);
+        system.application().runIdle();
+    }
+    if (next != commands.end())
+        std::cerr << "ferrowind-sim: commands after tick " << options.ticks << " did not run\n";
+    form.Close();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::vector<SimCommand> commands;
+    try {
+        options = parseOptions(argc, argv);
+        if (!options.script.empty())
+            commands = parseSimScript(readWholeFile(options.script));
+    } catch (const UsageError& error) {
+        std::cerr << "ferrowind-sim: " << error.what() << "\n" << Usage;
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "ferrowind-sim: " << options.script << ": " << error.what() << "\n";
+        return 2;
+    }
+
+    // Fonts and pictures need a Qt application; no window system is used.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QGuiApplication application(qtArgc, argv);
+    try {
+        run(options, commands);
+    } catch (const std::exception& error) {
+        std::cerr << "ferrowind-sim: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

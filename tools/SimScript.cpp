@@ -1,0 +1,58 @@
+#include "SimScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+namespace {
+template <typename Number>
+bool parseNumber(const std::string& word, Number& value)
+{
+    const char* end = word.data() + word.size();
+    const auto result = std::from_chars(word.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+} // namespace
+
+std::vector<SimCommand> parseSimScript(const std::string& text)
+{
+    std::vector<SimCommand> commands;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;)
+            parts.push_back(word);
+        if (parts.empty() || parts[0][0] == '#')
+            continue;
+
+        const auto fail = [&](const std::string& why) {
+            throw SimScriptError("line " + std::to_string(number) + ": " + why + ": " + line);
+        };
+        SimCommand command;
+        if (!parseNumber(parts[0], command.tick) || command.tick < 0)
+            fail("the tick must be a number of ticks, 0 or more");
+        const std::string verb = parts.size() > 1 ? parts[1] : "";
+        if (verb == "down" || verb == "up") {
+            command.kind = verb == "down" ? SimCommand::Kind::KeyDown : SimCommand::Kind::KeyUp;
+            if (parts.size() != 3 || !parseNumber(parts[2], command.key))
+                fail("expected TICK " + verb + " VK with a key code from 0 to 65535");
+        } else if (verb == "state") {
+            if (parts.size() != 2)
+                fail("expected TICK state");
+        } else if (verb == "png") {
+            command.kind = SimCommand::Kind::Png;
+            if (parts.size() != 3)
+                fail("expected TICK png FILE");
+            command.file = parts[2];
+        } else {
+            fail("unknown command (down, up, state or png)");
+        }
+        commands.push_back(command);
+    }
+    std::stable_sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
+    return commands;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The script of ferrowind-sim: timed key events and requests for the game's state and picture.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct SimCommand {
+    enum class Kind { KeyDown, KeyUp, State, Png };
+    int64_t tick = 0; // frame ticks run before the command runs
+    Kind kind = Kind::State;
+    uint16_t key = 0;
+    std::string file;
+};
+
+class SimScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses a whole script; commands come back in the order they run (by tick, then by line).
+// A malformed line raises SimScriptError naming the line.
+std::vector<SimCommand> parseSimScript(const std::string& text);
