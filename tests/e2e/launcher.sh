@@ -6,14 +6,20 @@ program=$1
 work=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null || true; kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-cp "$program" "$work/ferrowind"
+fail() {
+    echo "e2e: $*" >&2
+    [ -s "$work/log" ] && sed 's/^/e2e: program: /' "$work/log" >&2
+    exit 1
+}
 
-fail() { echo "e2e: $*" >&2; exit 1; }
+# Xvfb picks a free display number and writes it to the pipe once it is ready.
+exec {ready}<> <(:)
+Xvfb -displayfd "$ready" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 20 number <&"$ready" || fail "Xvfb did not start"
+export DISPLAY=:$number
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+cp "$program" "$work/ferrowind"
 
 # Waits up to five seconds for a visible window with this exact name; prints its id.
 find_window() {
