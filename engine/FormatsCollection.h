@@ -1,0 +1,59 @@
+#pragma once
+// Picture data (the stored form of one picture) and the picture-collection file, in which a whole
+// picture list is saved: the skin files and the game's built-in lists.
+#include "FormatsColors.h"
+#include "FormatsDib.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+enum class PictureClass { None, TDIB, TBitmap };
+
+// A picture as stored. `Data` is the picture class's own data exactly as it was stored, and is
+// what gets written back, so a picture survives loading and saving byte for byte; `Image` is that
+// data decoded. Build one with readPictureData, makeDibPicture or makeBitmapPicture so that the
+// two agree.
+struct PictureData {
+    PictureClass Class = PictureClass::None;
+    std::vector<uint8_t> Data; // TDIB: a bitmap without file header; TBitmap: a byte count, then a BMP file
+    DibImage Image;
+    friend bool operator==(const PictureData&, const PictureData&) = default;
+};
+
+// Reads a stored picture: the class name ("TDIB" or "TBitmap") as a length-prefixed string, then
+// that class's data. No bytes at all mean no picture. Throws EDIBError for bad bitmap data and
+// EReadError "Invalid property value" for an unknown class.
+PictureData readPictureData(std::span<const uint8_t> data);
+// The stored form of a picture; no bytes for no picture.
+std::vector<uint8_t> writePictureData(const PictureData& picture);
+
+// A TDIB picture of `image` (see writeDib for what can be written).
+PictureData makeDibPicture(const DibImage& image);
+// A TBitmap picture holding a BMP file exactly as it was loaded. Throws EDIBError when the file
+// is not a readable bitmap.
+PictureData makeBitmapPicture(std::span<const uint8_t> bmpFile);
+
+// One item of a picture list as stored. A property missing from a file keeps the default here.
+struct PictureItemRecord {
+    std::string Name; // as stored: the file's 8-bit text, unconverted
+    int32_t PatternHeight = 0;
+    int32_t PatternWidth = 0;
+    int32_t SkipHeight = 0;
+    int32_t SkipWidth = 0;
+    bool SystemMemory = false;
+    bool Transparent = true;
+    TColor TransparentColor = clBlack;
+    PictureData Picture;
+    friend bool operator==(const PictureItemRecord&, const PictureItemRecord&) = default;
+};
+
+// Reads a picture-collection file: the resource header, then the property stream of the one
+// component whose `List` holds the items. Throws EReadError ("Invalid stream format", "Property
+// does not exist", "Invalid property value", "Stream read error" for data that ends too early)
+// and EDIBError for bad picture data.
+std::vector<PictureItemRecord> readPictureCollection(std::span<const uint8_t> file);
+
+// Writes a picture-collection file holding `items` in order.
+std::vector<uint8_t> writePictureCollection(const std::vector<PictureItemRecord>& items);
