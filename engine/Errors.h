@@ -16,6 +16,7 @@ public:
     }
 
 FERROWIND_ERROR_CLASS(EInOutError);
+FERROWIND_ERROR_CLASS(EListError);
 FERROWIND_ERROR_CLASS(ESpriteError);
 FERROWIND_ERROR_CLASS(EPictureCollectionError);
 FERROWIND_ERROR_CLASS(EWaveCollectionError);

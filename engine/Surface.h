@@ -1,6 +1,8 @@
 #pragma once
 // A display surface: an RGB565 picture that the display device owns and may lose (another
 // program took the screen), with its text-and-line canvas.
+#include "FormatsColors.h"
+
 #include "platform/Canvas.h"
 #include "platform/PixelBuffer.h"
 #include "platform/Platform.h"
@@ -38,10 +40,30 @@ public:
     bool IsLost() const { return restoredAtLoss_ != device_.surfaceLossCount(); }
     bool Restore();
 
-    // Fills the whole surface with a raw surface pixel value.
+    // The source colour key: pixels of this value are left out when the surface is copied
+    // with its key.
+    uint16_t ColorKey() const { return colorKey_; }
+    void SetColorKey(uint16_t pixel) { colorKey_ = pixel; }
+    // The pixel a 24-bit colour becomes on this surface.
+    uint16_t ColorMatch(TColor color) const;
+
+    // Fills the whole surface, or the part of `rect` inside it, with a raw surface pixel value.
     void Fill(uint16_t pixel);
+    void FillRect(const TRect& rect, uint16_t pixel);
     // Copies all of `source` to (x, y), clipped to this surface.
     void CopyFrom(const TDirectDrawSurface& source, int x, int y);
+
+    // Copies `srcRect` of `source` unscaled to (X, Y), clipped on both surfaces; a reversed
+    // source rectangle draws the source mirrored on that axis. With `transparent`, the
+    // source's colour key is left out.
+    void Draw(int32_t X, int32_t Y, TRect srcRect, const TDirectDrawSurface* source, bool transparent);
+    // Scales `srcRect` of `source` to fill `destRect`, clipped to this surface.
+    void StretchDraw(const TRect& destRect, const TRect& srcRect, const TDirectDrawSurface* source, bool transparent);
+    // Scales `srcRect` to width x height at (X, Y), every row shifted sideways by a sine wave of
+    // `amplitude` pixels, `waveLength` rows a turn, starting at `phase` 256ths of a turn.
+    void WaveDraw(int32_t X, int32_t Y, int32_t width, int32_t height, const TRect& srcRect,
+                  const TDirectDrawSurface* source, bool transparent, int32_t amplitude, int32_t waveLength,
+                  int32_t phase);
 
     platform::Canvas& Canvas();
 
@@ -49,5 +71,6 @@ private:
     platform::DisplayDevice& device_;
     platform::PixelBuffer pixels_;
     uint32_t restoredAtLoss_ = 0;
+    uint16_t colorKey_ = 0;
     std::unique_ptr<platform::Canvas> canvas_;
 };

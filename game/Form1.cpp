@@ -38,6 +38,11 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
     Display.AutoSize = true;
     Display.OnInitialize = [this](TDXDraw&) { DisplayInitialize(); };
 
+    for (TDXImageList* list : {&Images, &Plane, &P1Images, &P2Images, &BackGround, &sky, &Rocket})
+        list->SetDXDraw(&Display);
+    Sprite.SetDXDraw(&Display);
+    BSprite.SetDXDraw(&Display);
+
     Timer.BeginLoading();
     Timer.SetActiveOnly(true);
     Timer.SetEnabled(false);

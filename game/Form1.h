@@ -2,15 +2,18 @@
 // The game window: a borderless full-screen window that owns the display, the frame timer and
 // (as they arrive) the picture lists, sounds and sprite engines, and holds all game state.
 #include "GameState.h"
+#include "Settings.h"
 
 #include "engine/Display.h"
+#include "engine/Pictures.h"
+#include "engine/Sprites.h"
 #include "platform/Platform.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-class TForm1 : public GameState {
+class TForm1 : public GameState, public GameSettings {
     // First, so the window exists before the components that sit on it.
     std::unique_ptr<platform::Window> window_;
 
@@ -36,6 +39,15 @@ public:
 
     TDXDraw Display;
     TDXTimer Timer;
+    TDXImageList Images;
+    TDXImageList Plane;
+    TDXImageList P1Images;
+    TDXImageList P2Images;
+    TDXImageList BackGround;
+    TDXImageList sky;
+    TDXImageList Rocket;
+    TDXSpriteEngine Sprite;
+    TDXSpriteEngine BSprite;
 
     // Event handlers.
     void FormCreate();

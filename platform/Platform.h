@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,44 @@ public:
     virtual uint32_t surfaceLossCount() const = 0;
 };
 
+struct SoundFormat {
+    int channels = 1;
+    int sampleRate = 22050;
+    int bitsPerSample = 8; // 8: unsigned samples, 16: signed
+};
+
+// One playing voice over a block of samples. Several buffers may share one block.
+class SoundBuffer {
+public:
+    virtual ~SoundBuffer() = default;
+    // Another buffer on the same samples, or nullptr when the device has no voice left.
+    virtual std::unique_ptr<SoundBuffer> duplicate() = 0;
+    // Plays from the current position, once or over and over.
+    virtual void play(bool looped) = 0;
+    // Stops where it is.
+    virtual void stop() = 0;
+    virtual void rewind() = 0;
+    virtual bool playing() = 0;
+    // The buffer's samples were taken away by the device (it then must be made again).
+    virtual bool lost() = 0;
+    // 0 means the samples' own rate, no attenuation (hundredths of a decibel, 0 or less), centre
+    // (-10000 all left .. 10000 all right).
+    virtual void setFrequency(int hertz) = 0;
+    virtual void setVolume(int hundredthsOfDecibel) = 0;
+    virtual void setPan(int pan) = 0;
+};
+
+// The sound device.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // False when there is no device to open: the game then runs silently.
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    // A buffer holding a copy of `samples`, or nullptr when the device cannot make one.
+    virtual std::unique_ptr<SoundBuffer> createBuffer(const SoundFormat& format, std::span<const uint8_t> samples) = 0;
+};
+
 // Num Lock, Caps Lock and Scroll Lock, read and switched off by the menu cheats.
 class LockKeys {
 public:
@@ -134,6 +173,7 @@ public:
     virtual Clock& clock() = 0;
     virtual DisplayDevice& display() = 0;
     virtual LockKeys& lockKeys() = 0;
+    virtual AudioDevice& audio() = 0;
     virtual std::unique_ptr<Window> createGameWindow() = 0;
 
     // A modal message box with one OK button.

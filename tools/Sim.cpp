@@ -82,7 +82,25 @@ std::string readWholeFile(const std::string& path)
     return text.str();
 }
 
-// One line of JSON: the tick count, then every state variable under its own name.
+std::string jsonString(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// One line of JSON: the tick count, then every state variable and setting under its own name.
 std::string stateJson(TForm1& form, int64_t tick)
 {
     std::string json = "{\"tick\":" + std::to_string(tick);
@@ -95,6 +113,17 @@ std::string stateJson(TForm1& form, int64_t tick)
                     std::to_string(value.Right) + "," + std::to_string(value.Bottom) + "]";
         else
             json += std::to_string(static_cast<int64_t>(value));
+    });
+    visitSettings(static_cast<GameSettings&>(form), [&json](const char* name, int32_t* number, Flag* flag, std::string* text) {
+        json += ",\"";
+        json += name;
+        json += "\":";
+        if (number)
+            json += std::to_string(*number);
+        else if (flag)
+            json += std::to_string(*flag);
+        else
+            json += jsonString(*text);
     });
     return json + "}";
 }

@@ -2,6 +2,7 @@
 // The desktop platform: Qt for the application, its windows, keys and message boxes; the
 // monotonic clock; the X11 keyboard for the lock keys. Create it after the QApplication.
 #include "platform/Platform.h"
+#include "platform/openal/OpenAlAudio.h"
 
 #include <QTimer>
 
@@ -89,6 +90,7 @@ public:
     DesktopClock& clock() override { return clock_; }
     DesktopDisplay& display() override { return display_; }
     DesktopLockKeys& lockKeys() override { return lockKeys_; }
+    OpenAlAudio& audio() override { return audio_; }
     std::unique_ptr<Window> createGameWindow() override;
 
     void showMessage(const std::string& caption, const std::string& text) override;
@@ -103,6 +105,7 @@ private:
     DesktopClock clock_;
     DesktopDisplay display_;
     DesktopLockKeys lockKeys_;
+    OpenAlAudio audio_;
     int cursorCount_ = 0;
     bool cursorBlanked_ = false;
 };

@@ -51,6 +51,72 @@ bool HeadlessDisplay::setMode(const DisplayMode& mode)
     return true;
 }
 
+namespace {
+// A voice over shared samples: it sounds from its start until its samples run out.
+class HeadlessBuffer : public SoundBuffer {
+public:
+    HeadlessBuffer(HeadlessAudio& device, Clock& clock, uint32_t lengthMs)
+        : device_(device), clock_(clock), lengthMs_(lengthMs)
+    {
+    }
+
+    std::unique_ptr<SoundBuffer> duplicate() override
+    {
+        if (device_.voicesLeft <= 0)
+            return nullptr;
+        --device_.voicesLeft;
+        return std::make_unique<HeadlessBuffer>(device_, clock_, lengthMs_);
+    }
+    void play(bool looped) override
+    {
+        ++device_.plays;
+        looped_ = looped;
+        startedAt_ = clock_.milliseconds() - position_;
+        playing_ = lengthMs_ > 0;
+    }
+    void stop() override
+    {
+        position_ = elapsed();
+        playing_ = false;
+    }
+    void rewind() override
+    {
+        position_ = 0;
+        startedAt_ = clock_.milliseconds();
+    }
+    bool playing() override
+    {
+        if (playing_ && !looped_ && elapsed() >= lengthMs_)
+            playing_ = false;
+        return playing_;
+    }
+    bool lost() override { return false; }
+    void setFrequency(int) override {}
+    void setVolume(int) override {}
+    void setPan(int) override {}
+
+private:
+    uint32_t elapsed() const { return playing_ ? clock_.milliseconds() - startedAt_ : position_; }
+
+    HeadlessAudio& device_;
+    Clock& clock_;
+    uint32_t lengthMs_;
+    uint32_t startedAt_ = 0;
+    uint32_t position_ = 0;
+    bool playing_ = false;
+    bool looped_ = false;
+};
+} // namespace
+
+std::unique_ptr<SoundBuffer> HeadlessAudio::createBuffer(const SoundFormat& format, std::span<const uint8_t> samples)
+{
+    if (voicesLeft <= 0 || format.sampleRate <= 0 || format.channels <= 0 || format.bitsPerSample <= 0)
+        return nullptr;
+    --voicesLeft;
+    const uint64_t frames = samples.size() / (static_cast<uint64_t>(format.channels) * ((format.bitsPerSample + 7) / 8));
+    return std::make_unique<HeadlessBuffer>(*this, clock_, static_cast<uint32_t>(frames * 1000 / format.sampleRate));
+}
+
 std::unique_ptr<Window> HeadlessPlatform::createGameWindow()
 {
     return std::make_unique<HeadlessWindow>();

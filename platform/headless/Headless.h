@@ -77,6 +77,22 @@ private:
     uint32_t lossCount_ = 0;
 };
 
+// Silent sound whose buffers play for as long as their samples last on the headless clock.
+class HeadlessAudio : public AudioDevice {
+public:
+    explicit HeadlessAudio(Clock& clock) : clock_(clock) {}
+    bool open() override { return available; }
+    void close() override {}
+    std::unique_ptr<SoundBuffer> createBuffer(const SoundFormat& format, std::span<const uint8_t> samples) override;
+
+    bool available = true;      // false: no sound device
+    int voicesLeft = 1 << 20;   // buffers the device can still make
+    int plays = 0;              // play calls so far, on every buffer
+
+private:
+    Clock& clock_;
+};
+
 class HeadlessLockKeys : public LockKeys {
 public:
     bool isOn(uint16_t key) override { return states[key]; }
@@ -92,6 +108,10 @@ public:
     HeadlessClock& clock() override { return clock_; }
     HeadlessDisplay& display() override { return display_; }
     HeadlessLockKeys& lockKeys() override { return lockKeys_; }
+    AudioDevice& audio() override { return external_ ? *external_ : audio_; }
+    HeadlessAudio& silentAudio() { return audio_; }
+    // Plays through a real device instead of the silent one (ferrowind-sim --sound).
+    void useAudio(std::unique_ptr<AudioDevice> device) { external_ = std::move(device); }
     std::unique_ptr<Window> createGameWindow() override;
 
     void showMessage(const std::string& caption, const std::string& text) override;
@@ -113,6 +133,8 @@ private:
     HeadlessClock clock_;
     HeadlessDisplay display_;
     HeadlessLockKeys lockKeys_;
+    HeadlessAudio audio_{clock_};
+    std::unique_ptr<AudioDevice> external_;
 };
 
 // Installs a fresh headless platform and returns it.

@@ -2,6 +2,7 @@
 // small hand-built byte fixtures.
 #include "engine/Errors.h"
 #include "engine/Formats.h"
+#include "tests/ByteFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,32 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Builds little-endian byte fixtures.
-class Bytes {
-public:
-    Bytes& u8(uint8_t v)
-    {
-        data.push_back(v);
-        return *this;
-    }
-    Bytes& u16(uint16_t v) { return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8)); }
-    Bytes& u32(uint32_t v) { return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16)); }
-    Bytes& text(std::string_view s)
-    {
-        data.insert(data.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& shortString(std::string_view s) { return u8(static_cast<uint8_t>(s.size())).text(s); }
-    Bytes& add(const std::vector<uint8_t>& more)
-    {
-        data.insert(data.end(), more.begin(), more.end());
-        return *this;
-    }
-    Bytes& add(const Bytes& more) { return add(more.data); }
-
-    std::vector<uint8_t> data;
-};
 
 template <typename Error>
 void expectError(const std::function<void()>& action, const std::string& message)
@@ -363,19 +338,6 @@ TEST(Colours, IdentifiersMapBothWays)
 }
 
 // ---- Picture-collection files ----
-
-Bytes resourceFile(const Bytes& componentData)
-{
-    return Bytes().u8(0xFF).u16(10).text("KORVANEPICTURECOLLECTION").u8(0).u16(0x1030)
-        .u32(static_cast<uint32_t>(componentData.data.size())).add(componentData);
-}
-
-// A whole file whose list holds `items` (each an item's bytes from tag 1 to its closing 0).
-Bytes collectionFile(const Bytes& items)
-{
-    return resourceFile(Bytes().text("TPF0").shortString("TPictureCollectionComponent").shortString("")
-                            .shortString("List").u8(14).add(items).u8(0).u8(0).u8(0));
-}
 
 TEST(CollectionFiles, OneUnnamedItemWithoutPictureByteForByte)
 {

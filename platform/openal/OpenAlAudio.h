@@ -1,0 +1,28 @@
+#pragma once
+// Sound through OpenAL Soft: one AL buffer holds a wave's samples, and every sound buffer of the
+// game (the main one and each duplicate) is an AL source playing it.
+#include "platform/Platform.h"
+
+#include <AL/alc.h>
+
+namespace platform {
+
+class OpenAlAudio : public AudioDevice {
+public:
+    OpenAlAudio() = default;
+    ~OpenAlAudio() override { close(); }
+    OpenAlAudio(const OpenAlAudio&) = delete;
+    OpenAlAudio& operator=(const OpenAlAudio&) = delete;
+
+    // False when no device opens (OpenAL Soft does not fall back by itself, so a machine without
+    // a sound card has none unless ALSOFT_DRIVERS names another backend).
+    bool open() override;
+    void close() override;
+    std::unique_ptr<SoundBuffer> createBuffer(const SoundFormat& format, std::span<const uint8_t> samples) override;
+
+private:
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,207 @@
+#include "game/Form1.h"
+#include "game/IniFile.h"
+#include "platform/Windows1251.h"
+#include "platform/headless/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeAll(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class SettingsTest : public testing::Test {
+protected:
+    SettingsTest() : system(platform::installHeadless()), folder(fs::temp_directory_path() / ("settings-" + std::to_string(::getpid())))
+    {
+        system.printMessages = false;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~SettingsTest() override { fs::remove_all(folder); }
+
+    std::unique_ptr<TForm1> create(const std::string& argument = "")
+    {
+        return std::make_unique<TForm1>((folder / "ferrowind").string(), argument);
+    }
+
+    platform::HeadlessPlatform& system;
+    fs::path folder;
+};
+
+TEST(IniFileTest, ReadsSectionsAndKeysIgnoringCase)
+{
+    const IniFile file("; comment\r\n[game]\r\n  speed = 12 \r\nName=\"quoted\"\n[Other]\nspeed=3\n[GAME]\nspeed=99\n");
+    EXPECT_EQ(file.read("Game", "Speed"), "12");
+    EXPECT_EQ(file.read("GAME", "name"), "quoted");
+    EXPECT_EQ(file.read("other", "SPEED"), "3");
+    EXPECT_EQ(file.read("Game", "missing"), std::nullopt);
+    EXPECT_EQ(file.read("Missing", "speed"), std::nullopt);
+}
+
+TEST(IniFileTest, WritingEditsInPlace)
+{
+    IniFile file("; keep me\r\n[Game]\r\nspeed=1\r\nunknown=7\r\n\r\n[Skins]\r\nPlayer1=a.frwp\r\n");
+    file.write("Game", "Speed", "8");
+    file.write("Game", "Time", "120");
+    file.write("Title", "Text", "x");
+    EXPECT_EQ(file.text(), "; keep me\r\n[Game]\r\nSpeed=8\r\nunknown=7\r\nTime=120\r\n\r\n[Skins]\r\nPlayer1=a.frwp\r\n"
+                           "[Title]\r\nText=x\r\n");
+}
+
+TEST(SettingsNumberTest, DecimalHexadecimalAndBrokenValues)
+{
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{"16", 16}, {"0x10", 16}, {"$10", 16}, {"0X1f", 31}, {"-5", -5}, {"+7", 7},
+                          {"12abc", -1}, {"", -1}, {"abc", -1}, {"0x", -1}, {"$", -1}, {"- 5", -1},
+                          {"2147483647", 2147483647}, {"2147483648", -1}, {"-2147483648", INT32_MIN},
+                          {"$FFFFFFFF", -1}, {"0x100000000", -1}, {"--5", -1}, {"1.5", -1}}) {
+        EXPECT_EQ(parseSettingNumber(c.text, -1), c.expected) << c.text;
+    }
+    EXPECT_EQ(parseSettingNumber("12abc", 40), 40);
+}
+
+TEST_F(SettingsTest, FirstStartWritesEveryKeyButSkinsInOrder)
+{
+    auto form = create();
+    EXPECT_EQ(form->GameTime, 120);
+    EXPECT_EQ(form->TitleText, "Ферровинд");
+    EXPECT_EQ(form->KeyP1Rocket, 192);
+    EXPECT_EQ(form->MenuBackColor, 11122);
+    form->Close();
+    // Game.ini was made at the start, and GAME.INI names the same file.
+    ASSERT_TRUE(fs::exists(folder / "Game.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    const std::string written = readAll(folder / "Game.ini");
+    const std::string expected =
+        "[MENU]\r\nTitleColor=16777215\r\nBackColor=11122\r\nFontName=Impact\r\nFontSize=40\r\nItemColor=13871405\r\n"
+        "ShadowSize=1\r\nShadowColor=0\r\nSelItemColor=16777215\r\nTitle=1\r\nPlane=1\r\nPlaneSpeed=10\r\n"
+        "[Game]\r\nDeathTime=20\r\nClip=0\r\nSpeed=8\r\nHealth=100\r\nDeathDraw=1\r\nHealthDraw=2\r\nFireDamage=2\r\n"
+        "Time=120\r\nTimeDraw=1\r\nPaint=2\r\nExplosionAnim=1\r\nBonus=1\r\nSuperBonus=30\r\nBonusDelay=500\r\n"
+        "GameLevel=0\r\nAcceleration=150\r\nOptions=1\r\nKamikadzeProtect=0\r\n"
+        "[Shoots]\r\nDistance=20\r\nSpeed=3\r\nPower=5\r\n"
+        "[Player1]\r\nStartX=10\r\nStartY=700\r\nSpeed=8\r\n"
+        "[Player2]\r\nStartX=950\r\nStartY=700\r\nSpeed=8\r\n"
+        "[Sounds]\r\nMusic=1\r\nexplosion=1\r\nshoot=1\r\nvoice=1\r\nBonus=1\r\nMenu=1\r\nGameEnd=1\r\n"
+        "[Mines]\r\nCount=5\r\nLeft=0\r\nTop=0\r\nWidth=993\r\nHeight=668\r\nexplosion=1\r\n"
+        "[Clouds]\r\nSpeed=1\r\nEnabled=1\r\n"
+        "[Controls]\r\nP1Left=65\r\nP1Up=87\r\nP1Down=83\r\nP1Right=68\r\nP1Fire=16\r\nP2Left=37\r\nP2Up=38\r\n"
+        "P2Down=40\r\nP2Right=39\r\nP2Fire=17\r\nP1Rocket=192\r\nP2Rocket=191\r\n"
+        "[Rockets]\r\nSpeed=2\r\nCount=3\r\nTime=40\r\nDelay=3\r\n"
+        "[Damages]\r\nenabled=1\r\nHealthColor=950\r\nDelay=10\r\nSpeedPercent=20\r\n"
+        "[Title]\r\nText=" + platform::utf8ToCp1251("Ферровинд") + "\r\nX=100\r\nY=35\r\nFontSize=60\r\nFontName=Impact\r\n"
+        "FontColor=0\r\nEnabled=0\r\n";
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(SettingsTest, ValuesAreReadAndEditsKept)
+{
+    writeAll(folder / "GAME.INI", "[game]\r\ntime=0x10\r\nspeed=12abc\r\nHealth=\r\nunknown=keep\r\n; a comment\r\n"
+                                  "[Title]\r\nText=\r\n[Clouds]\r\nspeed=$4\r\n[Skins]\r\nPlayer1=none.frwp\r\n[MENU]\r\nFontName=" +
+                                      platform::utf8ToCp1251("Шрифт") + "\r\n");
+    auto form = create();
+    EXPECT_EQ(form->GameTime, 16);
+    EXPECT_EQ(form->GameSpeed, 8) << "not a number: the default";
+    EXPECT_EQ(form->MaxHealth, 100) << "empty: the default";
+    EXPECT_EQ(form->TitleText, "") << "an empty text stays empty";
+    EXPECT_EQ(form->CloudSpeed, 4);
+    EXPECT_EQ(form->MenuFontName, "Шрифт");
+    EXPECT_EQ(form->SkinPlayer1, "none.frwp");
+    form->GameTime = 30;
+    form->Close();
+    const std::string written = readAll(folder / "GAME.INI");
+    EXPECT_NE(written.find("[game]\r\nTime=30\r\nSpeed=8\r\nHealth=100\r\nunknown=keep\r\n; a comment\r\n"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("[Skins]\r\nPlayer1=none.frwp\r\n"), std::string::npos);
+    EXPECT_NE(written.find("FontName=" + platform::utf8ToCp1251("Шрифт")), std::string::npos);
+    EXPECT_EQ(fs::exists(folder / "Game.ini"), false) << "GAME.INI already stands for it";
+}
+
+TEST_F(SettingsTest, LongTextsAreCut)
+{
+    writeAll(folder / "GAME.INI", "[Title]\r\nText=" + std::string(3000, 'x') + "\r\n");
+    EXPECT_EQ(create()->TitleText.size(), 2047u);
+}
+
+TEST_F(SettingsTest, AFileInAnotherCaseIsTheSameFile)
+{
+    writeAll(folder / "game.ini", "[Game]\r\nTime=77\r\n");
+    auto form = create();
+    EXPECT_EQ(form->GameTime, 77);
+    form->Close();
+    EXPECT_FALSE(fs::exists(folder / "GAME.INI"));
+    EXPECT_FALSE(fs::exists(folder / "Game.ini"));
+    EXPECT_NE(readAll(folder / "game.ini").find("Time=77"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ConfigSubfolderHoldsTheSettingsAndSkins)
+{
+    writeAll(folder / "Profile" / "game.ini", "[Game]\r\nTime=5\r\n[Skins]\r\nPlayer1=skins\\red.frwp\r\nPlayer2=missing.frwp\r\n");
+    {
+        TPictureCollection skin;
+        TPictureCollectionItem& item = skin.Add();
+        item.SetName("red");
+        DibImage image;
+        image.Width = image.Height = 2;
+        image.BitCount = 24;
+        image.Pixels.assign(4, clRed);
+        item.Picture = makeDibPicture(image);
+        fs::create_directories(folder / "Profile" / "skins");
+        skin.SaveToFile((folder / "Profile" / "skins" / "RED.frwp").string());
+    }
+    auto form = create("Profile");
+    EXPECT_EQ(form->GameTime, 5);
+    ASSERT_EQ(form->P1Images.Items.Count(), 1);
+    EXPECT_EQ(form->P1Images.Items.Items(0).Name(), "red");
+    EXPECT_NE(form->P2Images.Items.Count(), 1) << "a missing skin leaves the built-in pictures";
+    form->GameTime = 6;
+    form->Close();
+    EXPECT_NE(readAll(folder / "Profile" / "game.ini").find("Time=6"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "GAME.INI"));
+    EXPECT_TRUE(fs::exists(folder / "Game.ini"));
+}
+
+TEST_F(SettingsTest, UnreadableSkinKeepsThePicturesAndTheRestIsRead)
+{
+    writeAll(folder / "broken.frwp", "not a skin");
+    writeAll(folder / "GAME.INI", "[Skins]\r\nBackGround=broken.frwp\r\n[Controls]\r\nP1Left=90\r\n");
+    const auto form = create();
+    EXPECT_EQ(form->KeyP1Left, 90);
+    EXPECT_TRUE(system.messages.empty());
+}
+
+TEST_F(SettingsTest, SaveThatCannotWriteKeepsTheOldFile)
+{
+    writeAll(folder / "GAME.INI", "[Game]\r\nTime=50\r\n");
+    auto form = create();
+    // A folder where the new file should be renamed to makes the save fail.
+    form->ConfigSubfolder = "blocked";
+    fs::create_directories(folder / "blocked" / "game.ini");
+    form->Close();
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_EQ(system.messages[0], "Ferrowind: Unable to write to " + (folder / "blocked" / "game.ini").string());
+    EXPECT_EQ(readAll(folder / "GAME.INI"), "[Game]\r\nTime=50\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "blocked"), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+} // namespace
