@@ -21,7 +21,7 @@ std::string folderOf(const std::string& programPath)
 }
 
 TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
-    : window_(system().createGameWindow()), Display(window_.get()), programPath_(programPath),
+    : window_(system().createGameWindow()), Display(window_.get()), Sound(window_.get()), programPath_(programPath),
       firstArgument_(firstArgument)
 {
     // The form's stored properties first, as the window system loads a form...
@@ -42,6 +42,9 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
         list->SetDXDraw(&Display);
     Sprite.SetDXDraw(&Display);
     BSprite.SetDXDraw(&Display);
+    Sound.AutoInitialize = true;
+    Sound.Options = 0;
+    WaveList.SetDXSound(&Sound);
 
     Timer.BeginLoading();
     Timer.SetActiveOnly(true);
@@ -66,6 +69,7 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
 
     Display.Loaded();
     Timer.Loaded();
+    guarded([this] { Sound.Loaded(); });
     // ...then the form's own creation handler.
     guarded([this] { FormCreate(); });
 }
@@ -105,7 +109,8 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
-    // The looped music starts here once the sounds arrive.
+    if (SoundMusic && WaveList.Items.Count() > 0)
+        WaveList.Items.Items(0).Play(false);
 }
 
 void TForm1::DisplayInitialize()
@@ -130,6 +135,8 @@ void TForm1::TimerTimer(int32_t)
         window_->setSize(ScreenWidth, ScreenHeight);
         Display.SetSize(ScreenWidth, ScreenHeight);
     }
+    if (!SoundMusic && WaveList.Items.Count() > 0)
+        WaveList.Items.Items(0).Stop();
     Timer.SetInterval(FrameInterval);
     Display.Flip();
 }

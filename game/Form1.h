@@ -6,6 +6,7 @@
 
 #include "engine/Display.h"
 #include "engine/Pictures.h"
+#include "engine/Sound.h"
 #include "engine/Sprites.h"
 #include "platform/Platform.h"
 
@@ -48,6 +49,8 @@ public:
     TDXImageList Rocket;
     TDXSpriteEngine Sprite;
     TDXSpriteEngine BSprite;
+    TDXSound Sound;
+    TDXWaveList WaveList;
 
     // Event handlers.
     void FormCreate();

@@ -5,11 +5,14 @@
 
 #include "game/Form1.h"
 #include "platform/headless/Headless.h"
+#include "platform/openal/OpenAlAudio.h"
 
 #include <QGuiApplication>
 #include <QImage>
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +25,7 @@ namespace {
 constexpr uint32_t TickMilliseconds = 25;
 
 const char* const Usage =
-    "usage: ferrowind-sim [--dir FOLDER] [--arg TEXT] [--seed N] [--ticks N] [--script FILE]\n";
+    "usage: ferrowind-sim [--dir FOLDER] [--arg TEXT] [--seed N] [--ticks N] [--script FILE] [--sound] [--realtime]\n";
 
 struct Options {
     std::string dir = ".";
@@ -30,6 +33,8 @@ struct Options {
     uint32_t seed = 1;
     int64_t ticks = 0;
     std::string script;
+    bool sound = false;    // the real sound device instead of the silent one
+    bool realtime = false; // ticks 25 ms of real time apart, to be heard or recorded
 };
 
 class UsageError : public std::runtime_error {
@@ -53,6 +58,10 @@ Options parseOptions(int argc, char** argv)
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--sound" || name == "--realtime") {
+            (name == "--sound" ? options.sound : options.realtime) = true;
+            continue;
+        }
         if (i + 1 >= argc)
             throw UsageError("missing value for " + name);
         const std::string value = argv[++i];
@@ -144,6 +153,8 @@ void writePng(TForm1& form, const std::string& path)
 void run(const Options& options, const std::vector<SimCommand>& commands)
 {
     platform::HeadlessPlatform& system = platform::installHeadless(options.seed);
+    if (options.sound)
+        system.useAudio(std::make_unique<platform::OpenAlAudio>());
     std::string folder = options.dir;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
@@ -171,6 +182,8 @@ void run(const Options& options, const std::vector<SimCommand>& commands)
         }
         if (tick == options.ticks)
             break;
+        if (options.realtime)
+            std::this_thread::sleep_for(std::chrono::milliseconds(TickMilliseconds));
         system.clock().advance(TickMilliseconds);
         system.application().runIdle();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The headless platform: no window system, no devices. Windows and surfaces live in memory,
-// message boxes are printed, sleeps are skipped, the clock only moves when told to and the
+// message boxes are printed, sleeps take no real time (they move the clock on), the clock only moves when told to and the
 // random generator is seeded from that clock and a fixed seed, so every run is repeatable.
 #include "platform/Platform.h"
 
@@ -24,7 +24,8 @@ private:
 class HeadlessClock : public Clock {
 public:
     uint32_t milliseconds() override { return now_; }
-    void sleep(uint32_t) override {}
+    // Nothing waits: the clock just moves on by the time asked for.
+    void sleep(uint32_t ms) override { now_ += ms; }
     void set(uint32_t now) { now_ = now; }
     void advance(uint32_t ms) { now_ += ms; }
 

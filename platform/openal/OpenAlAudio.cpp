@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,14 +96,36 @@ bool OpenAlAudio::open()
 {
     close();
     device_ = alcOpenDevice(nullptr);
-    if (!device_)
-        return false;
-    context_ = alcCreateContext(device_, nullptr);
+    return device_ && makeContext(nullptr);
+}
+
+bool OpenAlAudio::makeContext(const int* attributes)
+{
+    context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
         close();
         return false;
     }
     return true;
+}
+
+bool OpenAlAudio::openLoopback(int sampleRate)
+{
+    close();
+    const auto openDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    if (!openDevice)
+        return false;
+    device_ = openDevice(nullptr);
+    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                              ALC_FREQUENCY, sampleRate, 0};
+    return device_ && makeContext(attributes);
+}
+
+void OpenAlAudio::render(std::span<int16_t> samples)
+{
+    const auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device_, "alcRenderSamplesSOFT"));
+    if (device_ && renderSamples)
+        renderSamples(device_, samples.data(), static_cast<ALCsizei>(samples.size()));
 }
 
 void OpenAlAudio::close()

@@ -20,7 +20,15 @@ public:
     void close() override;
     std::unique_ptr<SoundBuffer> createBuffer(const SoundFormat& format, std::span<const uint8_t> samples) override;
 
+    // A device that mixes into memory instead of a sound card, mono 16-bit at `sampleRate`, so
+    // the mixed samples can be looked at. False when OpenAL Soft offers no loopback.
+    bool openLoopback(int sampleRate);
+    // Mixes the next samples of a loopback device.
+    void render(std::span<int16_t> samples);
+
 private:
+    bool makeContext(const int* attributes);
+
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
 };

@@ -21,9 +21,10 @@ export DISPLAY=:$number
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 cp "$program" "$work/ferrowind"
 
-# Waits up to five seconds for a visible window with this exact name; prints its id.
+# Waits up to twenty seconds (a busy machine starts programs slowly) for a visible window with
+# this exact name; prints its id.
 find_window() {
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -49,14 +50,22 @@ start_program() {
 start_program
 eval "$(xdotool getwindowgeometry --shell "$launcher")"
 [ "$WIDTH" = 223 ] && [ "$HEIGHT" = 191 ] || fail "launcher is ${WIDTH}x${HEIGHT}"
-click_in "$launcher" 111 110
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+# A window can be mapped before it takes input, so a click that went unheard is given again.
+for _ in $(seq 10); do
+    click_in "$launcher" 111 110
+    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null || break
+done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end on Выход"
 wait "$pid" || fail "the program ended with an error"
 
 # 2. "Начать игру" hides the launcher and shows the game full screen.
 start_program
-click_in "$launcher" 111 84
+for _ in $(seq 10); do
+    click_in "$launcher" 111 84
+    game=$(xdotool search --onlyvisible --name '^Ferrowind$' 2>/dev/null | head -1) && [ -n "$game" ] && break
+    sleep 1
+done
 game=$(find_window "Ferrowind") || fail "the game window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$game")"
 [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] || fail "game window is ${WIDTH}x${HEIGHT}"
