@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 // ---------------------------------------------------------------------------------------------
 // Item
@@ -240,14 +238,11 @@ void TPictureCollection::Restore()
 
 void TPictureCollection::LoadFromFile(const std::string& fileName)
 {
-    const std::string path = platform::resolvePath(fileName);
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw EInOutError(formatMessage("Cannot open file \"%s\"", {fileName}));
-    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        throw EInOutError(formatMessage("Cannot read file \"%s\"", {fileName}));
-    LoadFromStream(data);
+    std::string why;
+    const auto data = platform::readWholeFile(fileName, &why);
+    if (!data)
+        throw EInOutError(formatMessage("Cannot open file \"%s\". %s", {fileName, why}));
+    LoadFromStream(*data);
 }
 
 void TPictureCollection::LoadFromStream(std::span<const uint8_t> data)

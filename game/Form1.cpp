@@ -3,6 +3,7 @@
 #include "GameSprites.h"
 #include "Settings.h"
 
+#include "engine/Assets.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -45,6 +46,7 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
     Sound.AutoInitialize = true;
     Sound.Options = 0;
     WaveList.SetDXSound(&Sound);
+    loadBuiltinAssets();
 
     Timer.BeginLoading();
     Timer.SetActiveOnly(true);
@@ -72,6 +74,14 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
     guarded([this] { Sound.Loaded(); });
     // ...then the form's own creation handler.
     guarded([this] { FormCreate(); });
+}
+
+void TForm1::loadBuiltinAssets()
+{
+    TDXImageList* const lists[] = {&Images, &Plane, &P1Images, &P2Images, &sky, &BackGround, &Rocket};
+    for (size_t i = 0; i < std::size(lists); ++i)
+        LoadBuiltinPictures(lists[i]->Items, BuiltinPictureLists[i]);
+    LoadBuiltinWaves(WaveList.Items);
 }
 
 TForm1::~TForm1()
@@ -149,10 +159,10 @@ void TForm1::RandomNap()
 {
     system().randomize();
     MenuPlaneDirection = random(8) + 1;
-    const platform::Size plane = MenuPlanePictureSize(*this);
+    const TPictureCollectionItem& plane = Plane.Items.Items(0);
     static constexpr int32_t startX[] = {0, -1, -1, 512, ScreenWidth, ScreenWidth, ScreenWidth, 512, -1};
     static constexpr int32_t startY[] = {0, 384, ScreenHeight, ScreenHeight, ScreenHeight, 384, -1, -1, -1};
     // -1 stands for "just outside the near edge": minus the plane's own size.
-    MenuPlaneX = startX[MenuPlaneDirection] == -1 ? -plane.width : startX[MenuPlaneDirection];
-    MenuPlaneY = startY[MenuPlaneDirection] == -1 ? -plane.height : startY[MenuPlaneDirection];
+    MenuPlaneX = startX[MenuPlaneDirection] == -1 ? -plane.Width() : startX[MenuPlaneDirection];
+    MenuPlaneY = startY[MenuPlaneDirection] == -1 ? -plane.Height() : startY[MenuPlaneDirection];
 }

@@ -65,6 +65,9 @@ public:
     void RandomNap();
 
 private:
+    // The pictures and sounds the game window is delivered with.
+    void loadBuiltinAssets();
+
     std::string programPath_;
     std::string firstArgument_;
 };

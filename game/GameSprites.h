@@ -6,5 +6,3 @@ class TForm1;
 
 // Creates the explosion, bonus and shield sprites when the display is ready.
 void CreateEffectSprites(TForm1& form);
-// The size of the plane that flies behind the menus.
-platform::Size MenuPlanePictureSize(TForm1& form);

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <variant>
 #include <vector>
 
@@ -59,7 +58,7 @@ const SettingKey Keys[] = {
     {"Player1", "StartX", "Player1StartX", &G::Player1StartX, 10, 16},
     {"Player1", "StartY", "Player1StartY", &G::Player1StartY, 700, 17},
     {"Player1", "Speed", "Player1Speed", &G::Player1Speed, 8, 18},
-    {"Player2", "StartX", "Player2StartX", &G::Player2StartX, 950, 19, Computed::Player2StartX},
+    {"Player2", "StartX", "Player2StartX", &G::Player2StartX, 0, 19, Computed::Player2StartX},
     {"Player2", "StartY", "Player2StartY", &G::Player2StartY, 700, 20},
     {"Player2", "Speed", "Player2Speed", &G::Player2Speed, 8, 21},
     {"Game", "Speed", "GameSpeed", &G::GameSpeed, 8, 22},
@@ -77,7 +76,7 @@ const SettingKey Keys[] = {
     {"Mines", "Count", "MineCount", &G::MineCount, 5, 34},
     {"Mines", "Left", "MineAreaLeft", &G::MineAreaLeft, 0, 35},
     {"Mines", "Top", "MineAreaTop", &G::MineAreaTop, 0, 36},
-    {"Mines", "Width", "MineAreaWidth", &G::MineAreaWidth, 993, 37, Computed::MineAreaWidth},
+    {"Mines", "Width", "MineAreaWidth", &G::MineAreaWidth, 0, 37, Computed::MineAreaWidth},
     {"Mines", "Height", "MineAreaHeight", &G::MineAreaHeight, 668, 38},
     {"Mines", "explosion", "MineExplosion", &G::MineExplosion, 1, 39},
     {"Clouds", "Speed", "CloudSpeed", &G::CloudSpeed, 1, 40},
@@ -129,32 +128,21 @@ constexpr size_t MaxTextBytes = 2047; // the longest text a key gives
 
 bool isSkinKey(const SettingKey& key) { return key.writePosition == 0; }
 
-// The file's bytes; nothing when it is missing or unreadable (the defaults apply then).
+// The file's text; nothing when it is missing or unreadable (the defaults apply then).
 std::string readFile(const std::string& path)
 {
-    if (!platform::isFile(path))
-        return {};
-    std::ifstream file(path, std::ios::binary);
-    std::string text;
-    try {
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        return {};
-    }
-    return text;
+    const auto bytes = platform::readWholeFile(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 int32_t computedDefault(const SettingKey& key, TForm1& form)
 {
     // From the built-in pictures, before any skin replaces them.
-    const auto widthOf = [](TDXImageList& list, int32_t index, int32_t fallback) {
-        return index < list.Items.Count() ? list.Items.Items(index).Width() : fallback;
-    };
     switch (key.computed) {
     case Computed::Player2StartX:
-        return 1014 - widthOf(form.P2Images, 1, 64);
+        return 1014 - form.P2Images.Items.Items(1).Width();
     case Computed::MineAreaWidth:
-        return 1024 - widthOf(form.Images, 3, 31);
+        return 1024 - form.Images.Items.Items(3).Width();
     case Computed::No:
         break;
     }

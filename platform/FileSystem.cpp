@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,33 @@ std::string resolvePath(const std::string& path)
     if (path.back() == '/' && (result.empty() || result.back() != '/'))
         result += '/';
     return result;
+}
+
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* why)
+{
+    constexpr uintmax_t Largest = 256u << 20;
+    const auto fail = [why](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    const std::string found = resolvePath(path);
+    std::error_code error;
+    if (!fs::is_regular_file(found, error))
+        return fail(fs::exists(found, error) ? "not a file" : "no such file");
+    const uintmax_t size = fs::file_size(found, error);
+    if (error || size > Largest)
+        return fail(error ? error.message() : "file too large");
+    std::FILE* file = std::fopen(found.c_str(), "rb");
+    if (!file)
+        return fail(std::strerror(errno));
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    const size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed || read != bytes.size())
+        return fail("read error");
+    return bytes;
 }
 
 bool isFile(const std::string& path)

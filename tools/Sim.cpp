@@ -4,6 +4,7 @@
 #include "SimScript.h"
 
 #include "game/Form1.h"
+#include "platform/FileSystem.h"
 #include "platform/headless/Headless.h"
 #include "platform/openal/OpenAlAudio.h"
 
@@ -15,9 +16,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <type_traits>
 
@@ -81,14 +80,13 @@ Options parseOptions(int argc, char** argv)
     return options;
 }
 
-std::string readWholeFile(const std::string& path)
+std::string readScript(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string why;
+    const auto bytes = platform::readWholeFile(path, &why);
+    if (!bytes)
+        throw std::runtime_error("cannot read the script: " + why);
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::string jsonString(const std::string& text)
@@ -200,7 +198,7 @@ int main(int argc, char** argv)
     try {
         options = parseOptions(argc, argv);
         if (!options.script.empty())
-            commands = parseSimScript(readWholeFile(options.script));
+            commands = parseSimScript(readScript(options.script));
     } catch (const UsageError& error) {
         std::cerr << "ferrowind-sim: " << error.what() << "\n" << Usage;
         return 2;

@@ -2,14 +2,15 @@
 // command line, for people who make skins.
 #include "SkinItem.h"
 
+#include "engine/Assets.h"
 #include "engine/Errors.h"
 #include "engine/Formats.h"
 #include "platform/FileSystem.h"
 #include "platform/Windows1251.h"
 
-#include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +23,8 @@ const char* const Usage =
     "usage: ferrowind-skin info FILE\n"
     "       ferrowind-skin export FILE DIR\n"
     "       ferrowind-skin build OUT ITEM...\n"
+    "       ferrowind-skin builtin\n"
+    "       ferrowind-skin export-builtin NAME OUT\n"
     "ITEM is BMPFILE[:name=N][:pattern=WxH][:key=COLOUR][:transparent=0|1]\n";
 
 class UsageError : public std::runtime_error {
@@ -29,20 +32,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QString qtPath(const std::string& path)
-{
-    return QString::fromStdString(platform::resolvePath(path));
-}
-
 std::vector<uint8_t> readWholeFile(const std::string& path)
 {
-    QFile file(qtPath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(path + ": " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(path + ": " + file.errorString().toStdString());
-    return {bytes.begin(), bytes.end()};
+    std::string why;
+    auto bytes = platform::readWholeFile(path, &why);
+    if (!bytes)
+        throw std::runtime_error(path + ": " + why);
+    return std::move(*bytes);
 }
 
 std::vector<PictureItemRecord> readSkin(const std::string& path)
@@ -164,6 +160,42 @@ void build(const std::string& out, const std::vector<std::string>& itemTexts)
         throw std::runtime_error(out + ": cannot write the file");
 }
 
+// The game's own picture lists, each under a "LIST NAME" line, then its sounds.
+void builtin()
+{
+    for (const char* list : BuiltinPictureLists) {
+        std::cout << "LIST " << list << '\n';
+        const std::vector<PictureItemRecord> items = readPictureCollection(BuiltinFile(std::string(list) + ".pictures"));
+        for (size_t index = 0; index < items.size(); ++index)
+            std::cout << itemLine(index, items[index]) << '\n';
+    }
+    std::cout << "WAVES\n";
+    TWaveCollection waves;
+    LoadBuiltinWaves(waves);
+    for (int32_t index = 0; index < waves.Count(); ++index) {
+        const TWaveCollectionItem& wave = waves.Items(index);
+        const platform::SoundFormat format = wave.Wave.SoundFormat();
+        std::cout << index << " name=" << (wave.Name().empty() ? "-" : wave.Name()) << " rate=" << format.sampleRate
+                  << " bits=" << format.bitsPerSample << " bytes=" << wave.Wave.Samples().size()
+                  << " looped=" << (wave.Looped() ? 1 : 0) << '\n';
+    }
+}
+
+// Saves one built-in list as a skin file, to start a skin from.
+void exportBuiltin(const std::string& name, const std::string& out)
+{
+    const auto known = std::find_if(std::begin(BuiltinPictureLists), std::end(BuiltinPictureLists),
+                                    [&name](const char* list) { return name == list; });
+    if (known == std::end(BuiltinPictureLists)) {
+        std::string names;
+        for (const char* list : BuiltinPictureLists)
+            names += names.empty() ? list : std::string(", ") + list;
+        throw UsageError("no built-in list is called \"" + name + "\" (there are " + names + ")");
+    }
+    if (!platform::writeFileAtomically(platform::resolvePath(out), BuiltinFile(name + ".pictures")))
+        throw std::runtime_error(out + ": cannot write the file");
+}
+
 void run(const std::vector<std::string>& arguments)
 {
     const std::string command = arguments.empty() ? "" : arguments[0];
@@ -173,7 +205,12 @@ void run(const std::vector<std::string>& arguments)
         exportPictures(arguments[1], arguments[2]);
     else if (command == "build" && arguments.size() >= 3)
         build(arguments[1], {arguments.begin() + 2, arguments.end()});
-    else if (command == "info" || command == "export" || command == "build")
+    else if (command == "builtin" && arguments.size() == 1)
+        builtin();
+    else if (command == "export-builtin" && arguments.size() == 3)
+        exportBuiltin(arguments[1], arguments[2]);
+    else if (command == "info" || command == "export" || command == "build" || command == "builtin" ||
+             command == "export-builtin")
         throw UsageError("wrong number of arguments for " + command);
     else if (command.empty())
         throw UsageError("no command given");

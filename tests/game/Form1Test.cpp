@@ -143,4 +143,49 @@ TEST_F(Form1Test, SameSeedSameStart)
     EXPECT_EQ(second->MenuPlaneDirection, planeDirection);
 }
 
+TEST_F(Form1Test, BuiltInPicturesAndSoundsAreLoaded)
+{
+    auto form = create();
+    const std::pair<TDXImageList*, int> lists[] = {{&form->Images, 10}, {&form->Plane, 8}, {&form->P1Images, 9},
+                                                   {&form->P2Images, 9}, {&form->sky, 2}, {&form->BackGround, 1},
+                                                   {&form->Rocket, 9}};
+    for (const auto& [list, count] : lists)
+        EXPECT_EQ(list->Items.Count(), count);
+    EXPECT_EQ(form->Images.Items.Find("boom").PatternCount(), 30);
+    EXPECT_EQ(form->Images.Items.Find("BP").PatternCount(), 16);
+    EXPECT_EQ(form->Rocket.Items.Find("Rocket").Index(), 0);
+    ASSERT_EQ(form->WaveList.Items.Count(), 15);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(form->WaveList.Items.Items(i).Looped(), i == 0) << i;
+        EXPECT_EQ(form->WaveList.Items.Items(i).MaxPlayingCount(), 0);
+    }
+    for (const char* name : {"Health", "Laugh", "Rocket", "Brona", "end", "menu"})
+        EXPECT_NO_THROW(form->WaveList.Items.Find(name)) << name;
+}
+
+TEST_F(Form1Test, MusicPlaysFromTheShowingWhileItIsSwitchedOn)
+{
+    auto form = create();
+    ASSERT_TRUE(form->Sound.Initialized());
+    form->Show();
+    platform::SoundBuffer* music = form->WaveList.Items.Items(0).MainBuffer();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->playing());
+    form->SoundMusic = 0;
+    system.clock().advance(25);
+    system.application().runIdle();
+    EXPECT_FALSE(music->playing()) << "the frame loop stops it";
+}
+
+TEST_F(Form1Test, NoSoundDeviceIsNoProblem)
+{
+    system.silentAudio().available = false;
+    auto form = create();
+    form->Show();
+    EXPECT_FALSE(form->Sound.Initialized());
+    system.clock().advance(25);
+    system.application().runIdle();
+    EXPECT_TRUE(system.messages.empty());
+}
+
 } // namespace

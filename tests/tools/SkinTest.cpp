@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -290,6 +291,96 @@ TEST_F(SkinRunTest, FailedBuildKeepsTheOldFile)
     ASSERT_EQ(run({"build", q(out), q(file("a.bmp", bmp24File())), q(file("b.bmp", Bytes().text("BM").data))}), 1);
     EXPECT_EQ(contents(out), foreignSkin());
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3); // no temporary left
+}
+
+// The game's built-in pictures and sounds, item by item, as the catalogue has them.
+TEST_F(SkinRunTest, BuiltinListsMatchTheCatalogue)
+{
+    ASSERT_EQ(run({"builtin"}), 0) << errors;
+    const std::string expected =
+        "LIST Images\n"
+        "0 name=Logo pattern=0x0 skip=0x0 picture=TDIB size=679x135 bits=8 transparent=1 key=clWhite\n"
+        "1 name=- pattern=0x0 skip=0x0 picture=none size=0x0 bits=0 transparent=1 key=clBlack\n"
+        "2 name=- pattern=0x0 skip=0x0 picture=TDIB size=6x6 bits=24 transparent=1 key=clWhite\n"
+        "3 name=- pattern=0x0 skip=0x0 picture=TDIB size=31x32 bits=24 transparent=1 key=clWhite\n"
+        "4 name=- pattern=0x0 skip=0x0 picture=TDIB size=12x12 bits=24 transparent=0 key=13544827\n"
+        "5 name=Boom pattern=64x64 skip=0x0 picture=TDIB size=1920x64 bits=24 transparent=1 key=clBlack\n"
+        "6 name=HBonus pattern=64x64 skip=0x0 picture=TDIB size=1024x64 bits=24 transparent=1 key=clBlack\n"
+        "7 name=Health pattern=0x0 skip=0x0 picture=TDIB size=41x39 bits=24 transparent=1 key=clBlack\n"
+        "8 name=brona pattern=0x0 skip=0x0 picture=TDIB size=42x43 bits=24 transparent=1 key=clBlack\n"
+        "9 name=bp pattern=64x64 skip=0x0 picture=TDIB size=1024x64 bits=24 transparent=1 key=clBlack\n"
+        "LIST Plane\n"
+        "0 name=L pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "1 name=U pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "2 name=R pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "3 name=D pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "4 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "5 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "6 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "7 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "LIST P1Images\n"
+        "0 name=- pattern=0x0 skip=0x0 picture=TDIB size=147x111 bits=24 transparent=1 key=clWhite\n"
+        "1 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "2 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "3 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "4 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "5 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "6 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "7 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "8 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "LIST P2Images\n"
+        "0 name=- pattern=0x0 skip=0x0 picture=TDIB size=147x111 bits=24 transparent=1 key=clWhite\n"
+        "1 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "2 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "3 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "4 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "5 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "6 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "7 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "8 name=- pattern=0x0 skip=0x0 picture=TDIB size=64x64 bits=24 transparent=1 key=clBlack\n"
+        "LIST sky\n"
+        "0 name=- pattern=0x0 skip=0x0 picture=TDIB size=235x113 bits=24 transparent=1 key=clBlack\n"
+        "1 name=- pattern=0x0 skip=0x0 picture=TDIB size=235x97 bits=24 transparent=1 key=clBlack\n"
+        "LIST BackGround\n"
+        "0 name=- pattern=0x0 skip=0x0 picture=TDIB size=450x334 bits=24 transparent=0 key=7751728\n"
+        "LIST Rocket\n"
+        "0 name=Rocket pattern=0x0 skip=0x0 picture=TDIB size=30x30 bits=24 transparent=1 key=clRed\n"
+        "1 name=- pattern=0x0 skip=0x0 picture=TDIB size=20x20 bits=8 transparent=1 key=clWhite\n"
+        "2 name=- pattern=0x0 skip=0x0 picture=TDIB size=20x20 bits=8 transparent=1 key=clWhite\n"
+        "3 name=- pattern=0x0 skip=0x0 picture=TDIB size=20x20 bits=8 transparent=1 key=clWhite\n"
+        "4 name=- pattern=0x0 skip=0x0 picture=TDIB size=20x20 bits=8 transparent=1 key=clWhite\n"
+        "5 name=- pattern=0x0 skip=0x0 picture=TDIB size=20x20 bits=8 transparent=1 key=clWhite\n"
+        "6 name=- pattern=0x0 skip=0x0 picture=TDIB size=20x20 bits=8 transparent=1 key=clWhite\n"
+        "7 name=- pattern=0x0 skip=0x0 picture=TDIB size=20x20 bits=8 transparent=1 key=clWhite\n"
+        "8 name=- pattern=0x0 skip=0x0 picture=TDIB size=20x20 bits=8 transparent=1 key=clWhite\n"
+        "WAVES\n"
+        "0 name=- rate=22050 bits=8 bytes=518744 looped=1\n"
+        "1 name=- rate=11025 bits=8 bytes=13095 looped=0\n"
+        "2 name=- rate=44100 bits=16 bytes=123182 looped=0\n"
+        "3 name=- rate=22050 bits=8 bytes=13018 looped=0\n"
+        "4 name=- rate=22050 bits=8 bytes=17535 looped=0\n"
+        "5 name=- rate=22050 bits=8 bytes=1624 looped=0\n"
+        "6 name=- rate=22050 bits=8 bytes=28864 looped=0\n"
+        "7 name=- rate=11025 bits=8 bytes=26681 looped=0\n"
+        "8 name=- rate=11025 bits=8 bytes=12321 looped=0\n"
+        "9 name=Health rate=22050 bits=8 bytes=16272 looped=0\n"
+        "10 name=Laugh rate=22050 bits=8 bytes=29493 looped=0\n"
+        "11 name=menu rate=22050 bits=8 bytes=470 looped=0\n"
+        "12 name=brona rate=22050 bits=8 bytes=29493 looped=0\n"
+        "13 name=end rate=22050 bits=8 bytes=33088 looped=0\n"
+        "14 name=Rocket rate=11025 bits=16 bytes=17368 looped=0\n";
+    EXPECT_EQ(output, expected);
+}
+
+TEST_F(SkinRunTest, BuiltinListExportsAsASkinFile)
+{
+    const QString out = QString::fromStdString((folder / "images.frwo").string());
+    ASSERT_EQ(run({"export-builtin", "Images", out}), 0) << errors;
+    ASSERT_EQ(run({"info", out}), 0) << errors;
+    EXPECT_EQ(output.rfind("0 name=Logo pattern=0x0 skip=0x0 picture=TDIB size=679x135 bits=8 transparent=1 key=clWhite\n", 0), 0u);
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 10);
+    EXPECT_EQ(run({"export-builtin", "Clouds", out}), 2);
+    EXPECT_NE(errors.find("no built-in list is called \"Clouds\""), std::string::npos) << errors;
 }
 
 } // namespace

@@ -1,0 +1,187 @@
+// The built-in pictures: the generator redraws exactly the files that ship, and those files hold
+// every picture list item by item as the game looks them up (positions, names, pattern sizes,
+// colour keys, picture sizes and depths).
+#include "engine/FormatsCollection.h"
+#include "platform/PixelBuffer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string committedFolder = FERROWIND_BUILTIN_DIR;
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot open " << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<PictureItemRecord> readList(const std::string& file)
+{
+    return readPictureCollection(readFile(committedFolder + "/" + file));
+}
+
+const std::vector<std::string> generatedFiles = {
+    "Images.pictures", "Plane.pictures", "P1Images.pictures", "P2Images.pictures", "sky.pictures",
+    "BackGround.pictures", "Rocket.pictures", "launcher.bmp", "updater.bmp",
+};
+
+TEST(PicturesGenerator, RedrawsTheCommittedFilesByteForByte)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess generator;
+    generator.start(FERROWIND_DRAW_PICTURES, {folder.path()});
+    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+
+    for (const std::string& file : generatedFiles) {
+        const std::vector<uint8_t> drawn = readFile(folder.filePath(QString::fromStdString(file)).toStdString());
+        EXPECT_FALSE(drawn.empty()) << file;
+        EXPECT_TRUE(drawn == readFile(committedFolder + "/" + file))
+            << file << " differs from the committed file: regenerate with ferrowind-draw-pictures assets/builtin";
+    }
+}
+
+struct ExpectedItem {
+    std::string Name;
+    int Pattern; // width and height
+    bool Transparent;
+    TColor Key;
+    int Width; // 0: no picture
+    int Height;
+    int Bits;
+};
+
+struct ExpectedList {
+    std::string File;
+    std::vector<ExpectedItem> Items;
+};
+
+std::vector<ExpectedItem> planes(const std::vector<std::string>& names)
+{
+    std::vector<ExpectedItem> items;
+    for (const std::string& name : names)
+        items.push_back({name, 0, true, clBlack, 64, 64, 24});
+    return items;
+}
+
+std::vector<ExpectedItem> playerPlanes()
+{
+    std::vector<ExpectedItem> items{{"", 0, true, clWhite, 147, 111, 24}};
+    for (const ExpectedItem& plane : planes({"", "", "", "", "", "", "", ""}))
+        items.push_back(plane);
+    return items;
+}
+
+std::vector<ExpectedItem> rockets()
+{
+    std::vector<ExpectedItem> items{{"Rocket", 0, true, clRed, 30, 30, 24}};
+    for (int k = 1; k <= 8; ++k)
+        items.push_back({"", 0, true, clWhite, 20, 20, 8});
+    return items;
+}
+
+const std::vector<ExpectedList> catalogue = {
+    {"Images.pictures",
+     {
+         {"Logo", 0, true, clWhite, 679, 135, 8},
+         {"", 0, true, clBlack, 0, 0, 0},
+         {"", 0, true, clWhite, 6, 6, 24},
+         {"", 0, true, clWhite, 31, 32, 24},
+         {"", 0, false, 13544827, 12, 12, 24},
+         {"Boom", 64, true, clBlack, 1920, 64, 24},
+         {"HBonus", 64, true, clBlack, 1024, 64, 24},
+         {"Health", 0, true, clBlack, 41, 39, 24},
+         {"brona", 0, true, clBlack, 42, 43, 24},
+         {"bp", 64, true, clBlack, 1024, 64, 24},
+     }},
+    {"Plane.pictures", planes({"L", "U", "R", "D", "", "", "", ""})},
+    {"P1Images.pictures", playerPlanes()},
+    {"P2Images.pictures", playerPlanes()},
+    {"sky.pictures", {{"", 0, true, clBlack, 235, 113, 24}, {"", 0, true, clBlack, 235, 97, 24}}},
+    {"BackGround.pictures", {{"", 0, false, 7751728, 450, 334, 24}}},
+    {"Rocket.pictures", rockets()},
+};
+
+TEST(PicturesGenerator, EveryListHoldsItsItemsInOrder)
+{
+    for (const ExpectedList& list : catalogue) {
+        const std::vector<PictureItemRecord> items = readList(list.File);
+        ASSERT_EQ(items.size(), list.Items.size()) << list.File;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const PictureItemRecord& item = items[i];
+            const ExpectedItem& expected = list.Items[i];
+            SCOPED_TRACE(list.File + " item " + std::to_string(i));
+            EXPECT_EQ(item.Name, expected.Name);
+            EXPECT_EQ(item.PatternWidth, expected.Pattern);
+            EXPECT_EQ(item.PatternHeight, expected.Pattern);
+            EXPECT_EQ(item.SkipWidth, 0);
+            EXPECT_EQ(item.SkipHeight, 0);
+            EXPECT_EQ(item.Transparent, expected.Transparent);
+            EXPECT_EQ(item.TransparentColor, expected.Key);
+            EXPECT_FALSE(item.SystemMemory);
+            if (expected.Width == 0) {
+                EXPECT_EQ(item.Picture.Class, PictureClass::None);
+                continue;
+            }
+            EXPECT_EQ(item.Picture.Class, PictureClass::TDIB);
+            EXPECT_EQ(item.Picture.Image.Width, expected.Width);
+            EXPECT_EQ(item.Picture.Image.Height, expected.Height);
+            EXPECT_EQ(item.Picture.Image.BitCount, expected.Bits);
+            EXPECT_EQ(item.Picture.Image.ColorTable.size(), expected.Bits == 8 ? 256u : 0u);
+        }
+    }
+}
+
+// The game keys pictures as 16-bit pixels, so a colour only near the key would still be cut out:
+// every pixel that turns into the key's 16-bit value must be the key itself (meant as see-through).
+TEST(PicturesGenerator, KeyedPicturesHaveNoAccidentalHoles)
+{
+    for (const ExpectedList& list : catalogue)
+        for (const PictureItemRecord& item : readList(list.File)) {
+            if (!item.Transparent || item.Picture.Image.Empty())
+                continue;
+            const uint16_t key = platform::rgb565FromColor(item.TransparentColor);
+            size_t holes = 0, seeThrough = 0;
+            for (const TColor pixel : item.Picture.Image.Pixels) {
+                if (platform::rgb565FromColor(pixel) == key)
+                    ++(pixel == item.TransparentColor ? seeThrough : holes);
+            }
+            EXPECT_EQ(holes, 0u) << list.File << " item " << item.Name;
+            EXPECT_LT(seeThrough, item.Picture.Image.Pixels.size()) << list.File << " item " << item.Name << " is all key";
+        }
+}
+
+TEST(PicturesGenerator, LauncherFaceIsCutByPureRedAndKeepsTheEntriesInside)
+{
+    const std::vector<uint8_t> file = readFile(committedFolder + "/launcher.bmp");
+    EXPECT_EQ(file.size(), 128406u);
+    const DibImage face = readBmpFile(file);
+    ASSERT_EQ(face.Width, 223);
+    ASSERT_EQ(face.Height, 191);
+    EXPECT_EQ(face.BitCount, 24);
+    for (const auto& [x, y] : {std::pair{0, 0}, {222, 0}, {0, 190}, {222, 190}})
+        EXPECT_EQ(face.Pixel(x, y), clRed) << x << "," << y;
+    // The six entries: left 10, width 205, from the top of the first to the bottom of the last.
+    for (int y = 38; y < 185; ++y)
+        for (int x = 10; x < 215; ++x)
+            ASSERT_NE(face.Pixel(x, y), clRed) << x << "," << y;
+
+    const DibImage updater = readBmpFile(readFile(committedFolder + "/updater.bmp"));
+    EXPECT_EQ(updater.Width, 118);
+    EXPECT_EQ(updater.Height, 218);
+    EXPECT_EQ(updater.BitCount, 24);
+}
+
+} // namespace
