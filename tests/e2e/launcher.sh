@@ -9,6 +9,9 @@ trap 'kill "${pid:-}" 2>/dev/null || true; kill "${xvfb:-}" 2>/dev/null || true;
 fail() {
     echo "e2e: $*" >&2
     [ -s "$work/log" ] && sed 's/^/e2e: program: /' "$work/log" >&2
+    for window in $(xdotool search --name . 2>/dev/null); do
+        echo "e2e: window $(xdotool getwindowname "$window" 2>/dev/null) $(xdotool getwindowgeometry "$window" 2>/dev/null | tr '\n' ' ')" >&2
+    done
     exit 1
 }
 
