@@ -208,24 +208,13 @@ TDXDraw::~TDXDraw()
     Finalize();
 }
 
-void TDXDraw::notify(DisplayNotification code)
-{
-    // Newest first. A handler may unregister (itself or another) while it is told, so walk by
-    // index from the back and re-check the bound each step.
-    for (size_t i = handlers_.size(); i-- > 0;) {
-        if (i >= handlers_.size())
-            continue;
-        handlers_[i].second(code, *this);
-    }
-}
+void TDXDraw::notify(DisplayNotification code) { handlers_.notify(code, *this); }
 
 void TDXDraw::RegisterNotifyEvent(const void* owner, NotifyHandler handler)
 {
     UnRegisterNotifyEvent(owner);
-    handlers_.emplace_back(owner, std::move(handler));
     // Replay what has happened so far to the newcomer alone.
-    const NotifyHandler& added = handlers_.back().second;
-    const NotifyHandler replay = added;
+    const NotifyHandler replay = handlers_.add(owner, std::move(handler));
     replay(DisplayNotification::SurfaceSizeSet, *this);
     if (initialized_) {
         replay(DisplayNotification::Initialized, *this);
@@ -238,11 +227,9 @@ void TDXDraw::RegisterNotifyEvent(const void* owner, NotifyHandler handler)
 
 void TDXDraw::UnRegisterNotifyEvent(const void* owner)
 {
-    auto it = std::find_if(handlers_.begin(), handlers_.end(), [owner](const auto& entry) { return entry.first == owner; });
-    if (it == handlers_.end())
+    const NotifyHandler handler = handlers_.remove(owner);
+    if (!handler)
         return;
-    const NotifyHandler handler = std::move(it->second);
-    handlers_.erase(it);
     if (surfacePhaseDone_)
         handler(DisplayNotification::SurfaceFinalized, *this);
     if (initialized_)

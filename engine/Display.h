@@ -2,6 +2,7 @@
 // The two components that drive the game window: the frame timer, which calls the frame handler
 // from the idle loop no sooner than its interval after the last call, and the display, which
 // owns the full-screen back buffer the game draws on and presents it once per frame.
+#include "Notifications.h"
 #include "Surface.h"
 
 #include "platform/Platform.h"
@@ -141,7 +142,7 @@ private:
 class TDXDraw {
 public:
     using TNotifyEvent = std::function<void(TDXDraw& Sender)>;
-    using NotifyHandler = std::function<void(DisplayNotification code, TDXDraw& Sender)>;
+    using NotifyHandler = NotifyHandlers<DisplayNotification, TDXDraw>::Handler;
 
     // `form` is the window of the form the control sits on; nullptr when it sits on none.
     explicit TDXDraw(platform::Window* form);
@@ -227,5 +228,5 @@ private:
     int32_t storedSurfaceHeight_ = 0;
     std::unique_ptr<TDirectDrawSurface> primary_;
     std::unique_ptr<TDirectDrawSurface> surface_;
-    std::vector<std::pair<const void*, NotifyHandler>> handlers_;
+    NotifyHandlers<DisplayNotification, TDXDraw> handlers_;
 };

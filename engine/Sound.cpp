@@ -16,20 +16,13 @@ TDXSound::~TDXSound()
     Finalize();
 }
 
-void TDXSound::notify(SoundNotification code)
-{
-    // Newest first; a handler may unregister while it is told.
-    for (size_t i = handlers_.size(); i-- > 0;)
-        if (i < handlers_.size())
-            handlers_[i].second(code, *this);
-}
+void TDXSound::notify(SoundNotification code) { handlers_.notify(code, *this); }
 
 void TDXSound::RegisterNotifyEvent(const void* owner, NotifyHandler handler)
 {
     UnRegisterNotifyEvent(owner);
-    handlers_.emplace_back(owner, std::move(handler));
+    const NotifyHandler added = handlers_.add(owner, std::move(handler));
     if (initialized_) {
-        const NotifyHandler added = handlers_.back().second;
         added(SoundNotification::Initialized, *this);
         added(SoundNotification::Restored, *this);
     }
@@ -37,12 +30,8 @@ void TDXSound::RegisterNotifyEvent(const void* owner, NotifyHandler handler)
 
 void TDXSound::UnRegisterNotifyEvent(const void* owner)
 {
-    auto it = std::find_if(handlers_.begin(), handlers_.end(), [owner](const auto& entry) { return entry.first == owner; });
-    if (it == handlers_.end())
-        return;
-    const NotifyHandler handler = std::move(it->second);
-    handlers_.erase(it);
-    if (initialized_)
+    const NotifyHandler handler = handlers_.remove(owner);
+    if (handler && initialized_)
         handler(SoundNotification::Finalized, *this);
 }
 

@@ -3,6 +3,7 @@
 // sound effects and music and plays them, several plays of one effect overlapping.
 #include "Formats.h"
 #include "NameIndex.h"
+#include "Notifications.h"
 
 #include "platform/Platform.h"
 
@@ -20,7 +21,7 @@ using TDXSoundOptions = uint8_t; // bit n for option n
 class TDXSound {
 public:
     using TNotifyEvent = std::function<void(TDXSound& Sender)>;
-    using NotifyHandler = std::function<void(SoundNotification code, TDXSound& Sender)>;
+    using NotifyHandler = NotifyHandlers<SoundNotification, TDXSound>::Handler;
 
     // `form` is the window of the form the component sits on; nullptr when it sits on none.
     explicit TDXSound(platform::Window* form);
@@ -58,7 +59,7 @@ private:
     bool started_ = false;
     bool initializePhaseDone_ = false;
     bool restoring_ = false;
-    std::vector<std::pair<const void*, NotifyHandler>> handlers_;
+    NotifyHandlers<SoundNotification, TDXSound> handlers_;
 };
 
 // A wave's format block and samples. The sample block grows in granules of 8096 bytes.
