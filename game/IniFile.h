@@ -2,10 +2,15 @@
 // A settings file of the profile kind: "[Section]" lines open sections, "Key=Value" lines give
 // values. Names match without regard to case. Writing edits the text in place, as the system's
 // profile functions did: every other line, comment and unknown key stays where it was.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Reads a number as the settings file holds it: decimal, or hexadecimal after "0x" or "$".
+// Anything else, or nothing, gives `fallback`.
+int32_t parseSettingNumber(std::string_view text, int32_t fallback);
 
 class IniFile {
 public:

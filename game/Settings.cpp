@@ -8,7 +8,6 @@
 #include "platform/Windows1251.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -195,36 +194,6 @@ std::string formatValue(const SettingKey& key, const GameSettings& settings)
 }
 
 } // namespace
-
-int32_t parseSettingNumber(const std::string& text, int32_t fallback)
-{
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    int base = 10;
-    if (digits.starts_with("0x") || digits.starts_with("0X")) {
-        base = 16;
-        digits.remove_prefix(2);
-    } else if (digits.starts_with("$")) {
-        base = 16;
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || digits.front() == '-' || digits.front() == '+')
-        return fallback;
-    uint64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return fallback;
-    // Hexadecimal may spell all 32 bits (0xFFFFFFFF is -1); decimal must fit.
-    const uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-    if (value > limit)
-        return fallback;
-    const auto bits = static_cast<uint32_t>(value);
-    return static_cast<int32_t>(negative ? 0u - bits : bits);
-}
 
 void visitSettings(GameSettings& settings, const std::function<void(const char*, int32_t*, Flag*, std::string*)>& visit)
 {

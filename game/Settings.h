@@ -121,7 +121,3 @@ void ReadSettings(TForm1& form);
 // Writes every setting but [Skins] back, editing the file in place; an EInOutError
 // "Unable to write to %s" when that fails, and then the old file is as it was.
 void WriteSettings(TForm1& form);
-
-// Reads a number as the settings file holds it: decimal, or hexadecimal after "0x" or "$".
-// Anything else, or nothing, gives `fallback`.
-int32_t parseSettingNumber(const std::string& text, int32_t fallback);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -104,6 +105,30 @@ TEST_F(SimRunTest, WritesTheBackBufferAsPng)
     char signature[4] = {};
     file.read(signature, 4);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST_F(SimRunTest, SettingsAreWrittenAtTheCloseAndEditsKept)
+{
+    const QString dir = QString::fromStdString(folder.string());
+    ASSERT_EQ(run({"--dir", dir, "--ticks", "1"}), 0) << errors;
+    // "Game.ini" is made at the start; without a subfolder GAME.INI names the same file.
+    const fs::path ini = folder / "Game.ini";
+    std::ifstream written(ini, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(text.rfind("[MENU]\r\nTitleColor=16777215\r\n", 0), 0u) << text;
+    const size_t time = text.find("Time=120\r\n");
+    ASSERT_NE(time, std::string::npos);
+    text.replace(time, 8, "Time=77");
+    text += "; my note\r\n";
+    std::ofstream(ini, std::ios::binary) << text;
+
+    ASSERT_EQ(run({"--dir", dir, "--script", QString::fromStdString(script("0 state\n"))}), 0) << errors;
+    EXPECT_NE(output.find("\"GameTime\":77"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"TitleText\":\"Ферровинд\""), std::string::npos);
+    std::ifstream again(ini, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("Time=77\r\n"), std::string::npos);
+    EXPECT_NE(kept.find("; my note\r\n"), std::string::npos);
 }
 
 TEST_F(SimRunTest, BadScriptOrOptionExitsWithTwo)

@@ -1,0 +1,27 @@
+// Any bytes make a settings file that reads, takes writes and gives its text back: a written key
+// reads back as written, the text reads back as the same file, and numbers never misbehave.
+#include "game/IniFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    IniFile file(text);
+    for (const char* section : {"Game", "MENU", "Skins"})
+        for (const char* key : {"Time", "Speed", "Player1"})
+            if (const auto value = file.read(section, key))
+                parseSettingNumber(*value, 7);
+    parseSettingNumber(text, 7);
+
+    file.write("Game", "Time", "120");
+    file.write("Fuzz", "New", "1");
+    if (file.read("game", "time") != "120" || file.read("FUZZ", "new") != "1")
+        abort();
+    // Reading the written text again gives the same file.
+    if (IniFile(file.text()).text() != file.text())
+        abort();
+    return 0;
+}
