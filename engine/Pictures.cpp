@@ -81,14 +81,7 @@ void TPictureCollectionItem::Assign(const TPictureCollectionItem& source)
     const bool wasInitialized = initialized_;
     if (wasInitialized)
         dropSurfaces();
-    PatternHeight = source.PatternHeight;
-    PatternWidth = source.PatternWidth;
-    SkipHeight = source.SkipHeight;
-    SkipWidth = source.SkipWidth;
-    SystemMemory = source.SystemMemory;
-    Transparent = source.Transparent;
-    transparentColor_ = source.transparentColor_;
-    Picture = source.Picture;
+    applyProperties(source.ToRecord());
     if (wasInitialized)
         Restore();
 }
@@ -190,6 +183,11 @@ PictureItemRecord TPictureCollectionItem::ToRecord() const
 void TPictureCollectionItem::FromRecord(const PictureItemRecord& record)
 {
     SetName(platform::cp1251ToUtf8(record.Name));
+    applyProperties(record);
+}
+
+void TPictureCollectionItem::applyProperties(const PictureItemRecord& record)
+{
     PatternHeight = record.PatternHeight;
     PatternWidth = record.PatternWidth;
     SkipHeight = record.SkipHeight;

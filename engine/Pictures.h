@@ -68,6 +68,8 @@ private:
     friend class TPictureCollection;
     TDirectDrawSurface* makeSurface(const TRect& rect);
     void dropSurfaces();
+    // Everything of a stored item but its name.
+    void applyProperties(const PictureItemRecord& record);
     const Pattern* patternAt(int32_t index) const;
 
     bool initialized_ = false;
