@@ -173,7 +173,6 @@ public:
     bool Initialized() const { return initialized_; }
     // The back buffer everybody draws on; nullptr while not initialised.
     TDirectDrawSurface* Surface() { return surface_.get(); }
-    TDirectDrawSurface* Primary() { return primary_.get(); }
 
     void Initialize();
     void Finalize();

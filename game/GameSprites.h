@@ -1,6 +1,5 @@
 #pragma once
 // The game's own sprites: explosions, bonus box and shield.
-#include "platform/Platform.h"
 
 class TForm1;
 
