@@ -8,11 +8,6 @@ namespace platform {
 
 namespace {
 std::unique_ptr<Platform> installed;
-
-auto findOwner(auto& entries, const void* owner)
-{
-    return std::find_if(entries.begin(), entries.end(), [owner](const auto& entry) { return entry.first == owner; });
-}
 } // namespace
 
 Platform& current()
@@ -56,8 +51,7 @@ void Application::addActivationListener(const void* owner, ActivationListener li
 
 void Application::removeActivationListener(const void* owner)
 {
-    if (auto it = findOwner(activationListeners_, owner); it != activationListeners_.end())
-        activationListeners_.erase(it);
+    std::erase_if(activationListeners_, [owner](const auto& entry) { return entry.first == owner; });
 }
 
 uint32_t Application::runIdleHooks()
