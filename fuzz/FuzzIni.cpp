@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    IniFile file(text);
+    IniFile file{std::string(text)};
     for (const char* section : {"Game", "MENU", "Skins"})
         for (const char* key : {"Time", "Speed", "Player1"})
             if (const auto value = file.read(section, key))

@@ -37,6 +37,8 @@ public:
 
     std::string AppFolder;       // the program's folder, with a trailing slash
     std::string ConfigSubfolder; // the first command-line argument, or empty
+    // A settings file that was there but could not be read: the close leaves it as it is.
+    std::string UnreadableSettingsFile;
 
     TDXDraw Display;
     TDXTimer Timer;

@@ -1,7 +1,5 @@
 #include "IniFile.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace {
@@ -15,11 +13,14 @@ std::string_view trim(std::string_view text)
     return text;
 }
 
-bool sameName(std::string_view a, std::string_view b)
+// Names compare ignoring the case of ASCII letters, as the profile functions did.
+std::string lowerCase(std::string_view name)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
 }
 
 // The name of a "[Section]" line, or nothing for another line.
@@ -33,56 +34,76 @@ std::optional<std::string_view> sectionName(std::string_view line)
         return std::nullopt;
     return trim(line.substr(1, close - 1));
 }
+
+// The lower-case key of a "Key=Value" line, or nothing for another line.
+std::optional<std::string> keyName(std::string_view line)
+{
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    return lowerCase(trim(line.substr(0, equals)));
+}
+
+// One line of a text: [begin, end) without its line end, and where the next line begins.
+struct Line {
+    size_t begin, end, next;
+};
+
+Line lineAt(const std::string& text, size_t begin)
+{
+    const size_t newline = text.find('\n', begin);
+    const size_t next = newline == std::string::npos ? text.size() : newline + 1;
+    size_t end = newline == std::string::npos ? text.size() : newline;
+    if (end > begin && text[end - 1] == '\r')
+        --end;
+    return {begin, end, next};
+}
 } // namespace
 
-IniFile::IniFile(std::string_view text)
+IniFile::IniFile(std::string text) : text_(std::move(text)) { indexLines(); }
+
+void IniFile::indexLines()
 {
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines_.emplace_back(line);
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
+    sections_.emplace_back(); // the lines before the first section
+    for (size_t at = 0; at < text_.size();) {
+        const Line line = lineAt(text_, at);
+        const std::string_view content(text_.data() + line.begin, line.end - line.begin);
+        if (const auto name = sectionName(content)) {
+            sections_.back().bodyEnd = line.begin;
+            Section& section = sections_.emplace_back();
+            section.headerBegin = line.begin;
+            section.headerEnd = line.end;
+            section.bodyBegin = section.addAt = line.next;
+            sectionIndex_.try_emplace(lowerCase(*name), sections_.size() - 1);
+        } else {
+            Section& section = sections_.back();
+            if (!trim(content).empty())
+                section.addAt = line.next;
+            if (auto key = keyName(content))
+                section.keys.try_emplace(std::move(*key), KeyLine{line.begin, line.end, std::nullopt});
+        }
+        at = line.next;
     }
+    sections_.back().bodyEnd = text_.size();
 }
 
-std::optional<IniFile::Span> IniFile::findSection(std::string_view section) const
+std::string_view IniFile::lineText(const KeyLine& line) const
 {
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = sectionName(lines_[i]);
-        if (!name || !sameName(*name, section))
-            continue;
-        size_t end = i + 1;
-        while (end < lines_.size() && !sectionName(lines_[end]))
-            ++end;
-        return Span{i + 1, end};
-    }
-    return std::nullopt;
-}
-
-std::optional<size_t> IniFile::findKey(const Span& span, std::string_view key) const
-{
-    for (size_t i = span.begin; i < span.end; ++i) {
-        const std::string_view line = lines_[i];
-        const size_t equals = line.find('=');
-        if (equals != std::string_view::npos && sameName(trim(line.substr(0, equals)), key))
-            return i;
-    }
-    return std::nullopt;
+    if (line.written)
+        return *line.written;
+    return std::string_view(text_).substr(line.begin, line.end - line.begin);
 }
 
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const
 {
-    const auto span = findSection(section);
-    if (!span)
+    const auto found = sectionIndex_.find(lowerCase(section));
+    if (found == sectionIndex_.end())
         return std::nullopt;
-    const auto line = findKey(*span, key);
-    if (!line)
+    const auto& keys = sections_[found->second].keys;
+    const auto line = keys.find(lowerCase(key));
+    if (line == keys.end())
         return std::nullopt;
-    const std::string_view text = lines_[*line];
+    const std::string_view text = lineText(line->second);
     std::string_view value = trim(text.substr(text.find('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -92,31 +113,62 @@ std::optional<std::string> IniFile::read(std::string_view section, std::string_v
 void IniFile::write(std::string_view section, std::string_view key, std::string_view value)
 {
     std::string line = std::string(key) + "=" + std::string(value);
-    const auto span = findSection(section);
-    if (!span) {
-        lines_.push_back("[" + std::string(section) + "]");
-        lines_.push_back(std::move(line));
-        return;
+    auto [found, isNew] = sectionIndex_.try_emplace(lowerCase(section), sections_.size());
+    if (isNew) {
+        Section& added = sections_.emplace_back();
+        added.newHeader = "[" + std::string(section) + "]";
+        added.bodyBegin = added.bodyEnd = added.addAt = text_.size();
     }
-    if (const auto existing = findKey(*span, key)) {
-        lines_[*existing] = std::move(line);
-        return;
+    Section& target = sections_[found->second];
+    std::string name = lowerCase(key);
+    auto [existing, isNewKey] = target.keys.try_emplace(name);
+    if (isNewKey)
+        target.added.push_back(std::move(name));
+    existing->second.written = std::move(line);
+}
+
+void IniFile::appendBody(std::string& out, const Section& section) const
+{
+    const auto appendAdded = [&] {
+        for (const std::string& name : section.added) {
+            out += *section.keys.at(name).written;
+            out += "\r\n";
+        }
+    };
+    bool addedWritten = false;
+    for (size_t at = section.bodyBegin; at < section.bodyEnd;) {
+        const Line line = lineAt(text_, at);
+        if (line.begin == section.addAt && !addedWritten) {
+            appendAdded();
+            addedWritten = true;
+        }
+        std::string_view content(text_.data() + line.begin, line.end - line.begin);
+        if (const auto name = keyName(content)) {
+            const KeyLine& key = section.keys.at(*name);
+            if (key.begin == line.begin)
+                content = lineText(key);
+        }
+        out += content;
+        out += "\r\n";
+        at = line.next;
     }
-    // After the section's last line that is not blank.
-    size_t at = span->end;
-    while (at > span->begin && trim(lines_[at - 1]).empty())
-        --at;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    if (!addedWritten)
+        appendAdded();
 }
 
 std::string IniFile::text() const
 {
-    std::string text;
-    for (const std::string& line : lines_) {
-        text += line;
-        text += "\r\n";
+    std::string out;
+    out.reserve(text_.size() + 4096);
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        const Section& section = sections_[i];
+        if (section.newHeader)
+            out += *section.newHeader + "\r\n";
+        else if (i > 0)
+            out.append(text_, section.headerBegin, section.headerEnd - section.headerBegin).append("\r\n");
+        appendBody(out, section);
     }
-    return text;
+    return out;
 }
 
 int32_t parseSettingNumber(std::string_view text, int32_t fallback)

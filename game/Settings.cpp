@@ -4,12 +4,13 @@
 #include "IniFile.h"
 
 #include "engine/Errors.h"
+#include "platform/Platform.h"
 #include "platform/FileSystem.h"
 #include "platform/Windows1251.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <variant>
 #include <vector>
@@ -125,13 +126,23 @@ const SettingKey Keys[] = {
 
 constexpr size_t MaxTextBytes = 2047; // the longest text a key gives
 
+constexpr const char* UnreadableSettingsMessage =
+    "Не удалось прочитать файл настроек %s (%s). Игра запущена с настройками по умолчанию, "
+    "а этот файл останется как есть: при выходе он не будет перезаписан.";
+
 bool isSkinKey(const SettingKey& key) { return key.writePosition == 0; }
 
-// The file's text; nothing when it is missing or unreadable (the defaults apply then).
-std::string readFile(const std::string& path)
+// The settings file's text: empty when there is no file (the defaults apply, and the close
+// creates it); nothing when a file is there but cannot be read, and `why` says why.
+std::optional<std::string> readSettingsText(const std::string& path, std::string& why)
 {
-    const auto bytes = platform::readWholeFile(path);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error)
+        return std::string();
+    const auto bytes = platform::readWholeFile(path, &why);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 int32_t computedDefault(const SettingKey& key, TForm1& form)
@@ -148,9 +159,9 @@ int32_t computedDefault(const SettingKey& key, TForm1& form)
     return std::get<int32_t>(key.fallback);
 }
 
-void readKey(const SettingKey& key, const IniFile& file, TForm1& form)
+// Sets the key's field from the file's value, or to its default when there is none.
+void readKey(const SettingKey& key, const std::optional<std::string>& value, TForm1& form)
 {
-    const std::optional<std::string> value = file.read(key.section, key.key);
     GameSettings& settings = form;
     if (const auto* text = std::get_if<TextField>(&key.field)) {
         settings.*(*text) = value ? platform::cp1251ToUtf8(std::string_view(*value).substr(0, MaxTextBytes))
@@ -216,13 +227,18 @@ std::string SettingsPath(const TForm1& form)
 
 void ReadSettings(TForm1& form)
 {
-    const IniFile file(readFile(SettingsPath(form)));
+    // Every default first, so that nothing below can leave a setting unset.
+    for (const SettingKey& key : Keys)
+        readKey(key, std::nullopt, form);
 
-    // "Game.ini" beside the program is created empty when missing, whichever file is read.
-    const std::string marker = platform::resolvePath(form.AppFolder + "Game.ini");
-    if (!std::ifstream(marker, std::ios::binary) && !std::ofstream(marker, std::ios::binary))
-        throw EInOutError(formatMessage("Cannot create file \"%s\"", {marker}));
+    const std::string path = SettingsPath(form);
+    std::string why;
+    const std::optional<std::string> text = readSettingsText(path, why);
+    form.UnreadableSettingsFile = text ? std::string() : path;
+    if (!text)
+        platform::current().showError(EInOutError(formatMessage(UnreadableSettingsMessage, {path, why})));
 
+    const IniFile file(text.value_or(std::string()));
     bool afterSkins = false;
     for (const SettingKey& key : Keys) {
         // The skins are loaded once [Skins] has been read, before [Controls] and [Rockets].
@@ -232,14 +248,25 @@ void ReadSettings(TForm1& form)
             loadSkin(form, form.SkinBackGround, form.BackGround);
         }
         afterSkins = isSkinKey(key);
-        readKey(key, file, form);
+        readKey(key, file.read(key.section, key.key), form);
     }
+
+    // "Game.ini" beside the program is created empty when missing, whichever file is read.
+    const std::string marker = platform::resolvePath(form.AppFolder + "Game.ini");
+    if (!platform::createFileIfMissing(marker))
+        throw EInOutError(formatMessage("Cannot create file \"%s\"", {marker}));
 }
 
 void WriteSettings(TForm1& form)
 {
     const std::string path = SettingsPath(form);
-    IniFile file(readFile(path));
+    if (path == form.UnreadableSettingsFile)
+        return; // never written over: it holds settings this run could not read
+    std::string why;
+    std::optional<std::string> text = readSettingsText(path, why);
+    if (!text)
+        throw EInOutError(formatMessage("Unable to write to %s", {path}));
+    IniFile file(std::move(*text));
     std::vector<const SettingKey*> order;
     for (const SettingKey& key : Keys)
         if (!isSkinKey(key))
@@ -247,7 +274,7 @@ void WriteSettings(TForm1& form)
     std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->writePosition < b->writePosition; });
     for (const SettingKey* key : order)
         file.write(key->section, key->key, formatValue(*key, form));
-    const std::string text = file.text();
-    if (!platform::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
+    const std::string newText = file.text();
+    if (!platform::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(newText.data()), newText.size())))
         throw EInOutError(formatMessage("Unable to write to %s", {path}));
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
@@ -56,30 +58,43 @@ std::string resolvePath(const std::string& path)
     return result;
 }
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* why)
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* why, uint64_t maxBytes)
 {
-    constexpr uintmax_t Largest = 256u << 20;
     const auto fail = [why](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
         if (why)
             *why = reason;
         return std::nullopt;
     };
-    const std::string found = resolvePath(path);
-    std::error_code error;
-    if (!fs::is_regular_file(found, error))
-        return fail(fs::exists(found, error) ? "not a file" : "no such file");
-    const uintmax_t size = fs::file_size(found, error);
-    if (error || size > Largest)
-        return fail(error ? error.message() : "file too large");
-    std::FILE* file = std::fopen(found.c_str(), "rb");
-    if (!file)
-        return fail(std::strerror(errno));
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    const size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed || read != bytes.size())
-        return fail("read error");
+    // Non-blocking, so a FIFO put in a file's place cannot hang the open; the type is then checked
+    // on what was opened, not on a name that may have changed since.
+    const int fd = ::open(resolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail("not a file");
+    }
+    if (static_cast<uint64_t>(status.st_size) > maxBytes) {
+        ::close(fd);
+        return fail("file too large");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(status.st_size));
+    std::string failure;
+    for (size_t done = 0; failure.empty() && done < bytes.size();) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failure = std::strerror(errno);
+        else if (n == 0)
+            failure = "the file became shorter while it was read";
+        else
+            done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!failure.empty())
+        return fail(failure);
     return bytes;
 }
 
@@ -89,27 +104,95 @@ bool isFile(const std::string& path)
     return fs::is_regular_file(path, error);
 }
 
-bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes)
+bool createFileIfMissing(const std::string& path)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0)
+        return true;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
-        return false;
-    bool written = true;
-    for (size_t done = 0; written && done < bytes.size();) {
+        return errno == EEXIST;
+    return ::close(fd) == 0;
+}
+
+namespace {
+constexpr std::string_view SavingMarker = ".saving-";
+constexpr size_t SavingSuffixLength = 6; // mkstemp's XXXXXX
+
+// The file a save replaces: the end of a chain of symbolic links, so the links stay links.
+// Nothing for a chain that loops or cannot be read.
+std::optional<fs::path> saveTarget(const fs::path& path)
+{
+    fs::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error)))
+            return target;
+        const fs::path link = fs::read_symlink(target, error);
+        if (error)
+            return std::nullopt;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return std::nullopt;
+}
+
+// Temporary files that an interrupted save of `name` left in `folder`.
+void removeLeftoverTemporaries(const fs::path& folder, const std::string& name)
+{
+    const std::string prefix = name + std::string(SavingMarker);
+    std::error_code error;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string candidate = it->path().filename().string();
+        if (candidate.size() == prefix.size() + SavingSuffixLength && candidate.starts_with(prefix) &&
+            it->is_regular_file(error))
+            fs::remove(it->path(), error);
+    }
+}
+
+mode_t defaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, std::span<const uint8_t> bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        written = n > 0;
-        done += written ? static_cast<size_t>(n) : 0;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
     }
-    written = written && ::fsync(fd) == 0;
+    return true;
+}
+} // namespace
+
+bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes)
+{
+    const auto target = saveTarget(path);
+    if (!target)
+        return false;
+    // An existing file keeps its permission bits; one that may not be written is not replaced.
+    struct stat old {};
+    const bool exists = ::stat(target->c_str(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || ::access(target->c_str(), W_OK) != 0))
+        return false;
+    const fs::path folder = target->parent_path();
+    const std::string name = target->filename().string();
+    removeLeftoverTemporaries(folder, name);
+
+    std::string temporary = (folder / (name + std::string(SavingMarker) + "XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = ::fchmod(fd, exists ? old.st_mode & 07777 : defaultFileMode()) == 0;
+    written = written && writeAll(fd, bytes) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
-    // New files get the usual permissions, not mkstemp's private ones.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    written = written && ::chmod(temporary.c_str(), 0666 & ~mask) == 0;
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+    if (written && std::rename(temporary.c_str(), target->c_str()) == 0)
         return true;
     std::remove(temporary.c_str());
     return false;

@@ -14,16 +14,28 @@ namespace platform {
 // right path for creating a new file.
 std::string resolvePath(const std::string& path);
 
+// The largest file the game reads when the caller names no other limit.
+inline constexpr uint64_t LargestGameFile = 256u << 20;
+
 // The bytes of the regular file `path` (names that differ only in case found too). Nothing when
-// it cannot be read, is not a regular file (a device would never end) or is larger than the
-// game's files ever are; `why` then says so.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* why = nullptr);
+// it cannot be read, is not a regular file (a FIFO or a device would block or never end) or is
+// larger than `maxBytes`; `why` then says so. Opening never blocks.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string* why = nullptr,
+                                                  uint64_t maxBytes = LargestGameFile);
 
 // Whether `path` names an existing regular file.
 bool isFile(const std::string& path);
 
+// Creates `path` empty unless something of that name exists already. Never opens an existing
+// file, so a FIFO or another user's file in its place cannot block or fail it. False when the
+// file was missing and could not be created.
+bool createFileIfMissing(const std::string& path);
+
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so a crash or a full
 // disk never leaves half a file: false when that failed, and then `path` is as it was.
+// Through a symbolic link the link's target is replaced and the link stays; an existing file
+// keeps its permission bits, and one that is not a regular file or may not be written is not
+// replaced. Temporary files that an interrupted save left beside the file are removed.
 bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
 } // namespace platform

@@ -204,4 +204,17 @@ TEST_F(SettingsTest, SaveThatCannotWriteKeepsTheOldFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "blocked"), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
+TEST_F(SettingsTest, EveryDefaultHoldsWhenTheStartFailsMidway)
+{
+    // A program folder that is gone: "Game.ini" cannot be made, which is reported.
+    const auto form = std::make_unique<TForm1>((folder / "gone" / "ferrowind").string(), "");
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_NE(system.messages[0].find("Cannot create file"), std::string::npos) << system.messages[0];
+    EXPECT_EQ(form->GameTime, 120);
+    EXPECT_EQ(form->MaxHealth, 100);
+    EXPECT_EQ(form->KeyP1Fire, 16);
+    EXPECT_EQ(form->KeyP2Rocket, 191);
+    EXPECT_EQ(form->Player2StartX, 950);
+}
+
 } // namespace
