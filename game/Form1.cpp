@@ -1,14 +1,14 @@
 #include "Form1.h"
 
+#include "FrameLoop.h"
 #include "GameSprites.h"
+#include "Input.h"
 #include "Settings.h"
 
 #include "engine/Assets.h"
 #include "platform/Platform.h"
 
 namespace {
-constexpr int ScreenWidth = 1024;
-constexpr int ScreenHeight = 768;
 constexpr int32_t FrameInterval = 25;
 
 platform::Platform& system() { return platform::current(); }
@@ -23,7 +23,9 @@ std::string folderOf(const std::string& programPath)
 
 TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
     : window_(system().createGameWindow()), Display(window_.get()), Sound(window_.get()), programPath_(programPath),
-      firstArgument_(firstArgument)
+      firstArgument_(firstArgument),
+      world_{*this, *this,   *window_, Display,    Timer,  Images,  Plane,   P1Images,
+             P2Images, BackGround, sky,      Rocket,  Sprite, BSprite, WaveList, ShowOptions}
 {
     // The form's stored properties first, as the window system loads a form...
     Display.BeginLoading();
@@ -139,30 +141,10 @@ void TForm1::FormCloseQuery(bool& CanClose)
     CanClose = true;
 }
 
-void TForm1::TimerTimer(int32_t)
-{
-    if (window_->size().width != ScreenWidth) {
-        window_->setSize(ScreenWidth, ScreenHeight);
-        Display.SetSize(ScreenWidth, ScreenHeight);
-    }
-    if (!SoundMusic && WaveList.Items.Count() > 0)
-        WaveList.Items.Items(0).Stop();
-    Timer.SetInterval(FrameInterval);
-    Display.Flip();
-}
+void TForm1::TimerTimer(int32_t) { RunFrame(world_); }
 
-void TForm1::FormKeyDown(uint16_t&, ShiftState) {}
+void TForm1::FormKeyDown(uint16_t& Key, ShiftState) { KeyDown(world_, Key); }
 
-void TForm1::FormKeyUp(uint16_t&, ShiftState) {}
+void TForm1::FormKeyUp(uint16_t& Key, ShiftState) { KeyUp(world_, Key); }
 
-void TForm1::RandomNap()
-{
-    system().randomize();
-    MenuPlaneDirection = random(8) + 1;
-    const TPictureCollectionItem& plane = Plane.Items.Items(0);
-    static constexpr int32_t startX[] = {0, -1, -1, 512, ScreenWidth, ScreenWidth, ScreenWidth, 512, -1};
-    static constexpr int32_t startY[] = {0, 384, ScreenHeight, ScreenHeight, ScreenHeight, 384, -1, -1, -1};
-    // -1 stands for "just outside the near edge": minus the plane's own size.
-    MenuPlaneX = startX[MenuPlaneDirection] == -1 ? -plane.Width() : startX[MenuPlaneDirection];
-    MenuPlaneY = startY[MenuPlaneDirection] == -1 ? -plane.Height() : startY[MenuPlaneDirection];
-}
+void TForm1::RandomNap() { ::RandomNap(*this, Plane); }

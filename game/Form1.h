@@ -2,6 +2,7 @@
 // The game window: a borderless full-screen window that owns the display, the frame timer and
 // (as they arrive) the picture lists, sounds and sprite engines, and holds all game state.
 #include "GameState.h"
+#include "GameWorld.h"
 #include "Settings.h"
 
 #include "engine/Display.h"
@@ -34,6 +35,8 @@ public:
 
     // Closes the main window (the launcher), which ends the program; set by the program's start.
     std::function<void()> CloseMainWindow;
+    // Opens the options dialog without waiting for it; set by the program's start.
+    std::function<void(bool groupsEnabled, bool groupsVisible)> ShowOptions;
 
     std::string AppFolder;       // the program's folder, with a trailing slash
     std::string ConfigSubfolder; // the first command-line argument, or empty
@@ -66,12 +69,16 @@ public:
     // Starts the menu plane just outside the edge its course comes from.
     void RandomNap();
 
+    // What the frame loop and the key handlers work with.
+    GameWorld& World() { return world_; }
+
 private:
     // The pictures and sounds the game window is delivered with.
     void loadBuiltinAssets();
 
     std::string programPath_;
     std::string firstArgument_;
+    GameWorld world_;
 };
 
 // The folder of a program file, with a trailing slash.

@@ -2,90 +2,104 @@
 // All of the game window's state: plain integers and one-byte flags in fixed tables, owned by
 // the game window for the life of the process. The frame tick and the key handlers read and
 // write it directly.
+//
+// Every variable is declared once, in FERROWIND_GAME_STATE: the list expands into the struct and
+// into visitGameState, which every reader of the whole state (ferrowind-sim's state line) uses,
+// so no reader can miss a variable.
 #include "engine/Surface.h"
 
 #include <cstdint>
 
 using Flag = uint8_t;
 
+// X(type, name): one state variable.
+#define FERROWIND_GAME_STATE(X)                                                                              \
+    /* Menus and the flow between them. */                                                                  \
+    X(Flag, MenuActive)                                                                                      \
+    X(int32_t, MenuScreen) /* 0 About, 1 main, 2 game type, 3 pause, 4 end of match, 5 difficulty */       \
+    X(int32_t, MenuSelection)                                                                                \
+    X(int32_t, MenuItemCount)                                                                                \
+    X(Flag, InMatch)                                                                                         \
+    X(Flag, Paused)                                                                                          \
+    X(Flag, NewMatchRequest)                                                                                 \
+    X(Flag, PauseWipe)                                                                                       \
+    X(Flag, AboutWipe)                                                                                       \
+    X(int32_t, WipeTopY)                                                                                     \
+    X(int32_t, WipeBottomY)                                                                                  \
+    X(Flag, VsComputer)                                                                                      \
+    X(int32_t, Difficulty)                                                                                   \
+    /* The match clock and scores. */                                                                       \
+    X(int32_t, MatchFramesLeft)                                                                              \
+    X(int32_t, MatchSecondsLeft)                                                                             \
+    X(int32_t, Player1Deaths)                                                                                \
+    X(int32_t, Player2Deaths)                                                                                \
+    X(int32_t, MatchWinner)                                                                                  \
+    /* Protection. */                                                                                       \
+    X(int32_t, ShieldRequest)                                                                                \
+    X(int32_t, ShieldOwner)                                                                                  \
+    X(int32_t, ShieldTimeLeft)                                                                               \
+    X(int32_t, ShieldDuration)                                                                               \
+    /* The planes. */                                                                                       \
+    X(int32_t, Player1X)                                                                                     \
+    X(int32_t, Player1Y)                                                                                     \
+    X(int32_t, Player1Direction)                                                                             \
+    X(int32_t, Player1Health)                                                                                \
+    X(int32_t, Player1DeathTimer)                                                                            \
+    X(int32_t, Player2X)                                                                                     \
+    X(int32_t, Player2Y)                                                                                     \
+    X(int32_t, Player2Direction)                                                                             \
+    X(int32_t, Player2Health)                                                                                \
+    X(int32_t, Player2DeathTimer)                                                                            \
+    X(int32_t, DamageCountdown)                                                                              \
+    /* Held keys: 1 while held. */                                                                          \
+    X(int32_t, P1LeftHeld)                                                                                   \
+    X(int32_t, P1RightHeld)                                                                                  \
+    X(int32_t, P1UpHeld)                                                                                     \
+    X(int32_t, P1DownHeld)                                                                                   \
+    X(int32_t, P1FireHeld)                                                                                   \
+    X(int32_t, P2LeftHeld)                                                                                   \
+    X(int32_t, P2RightHeld)                                                                                  \
+    X(int32_t, P2UpHeld)                                                                                     \
+    X(int32_t, P2DownHeld)                                                                                   \
+    X(int32_t, P2FireHeld)                                                                                   \
+    /* Rockets: one per player in flight at most. */                                                        \
+    X(int32_t, Player1Rockets)                                                                               \
+    X(int32_t, Player1RocketTimer)                                                                           \
+    X(int32_t, Player1RocketDirection)                                                                       \
+    X(int32_t, Player1RocketX)                                                                               \
+    X(int32_t, Player1RocketY)                                                                               \
+    X(Flag, Player1RocketLatch)                                                                              \
+    X(int32_t, Player2Rockets)                                                                               \
+    X(int32_t, Player2RocketTimer)                                                                           \
+    X(int32_t, Player2RocketDirection)                                                                       \
+    X(int32_t, Player2RocketX)                                                                               \
+    X(int32_t, Player2RocketY)                                                                               \
+    X(Flag, Player2RocketLatch)                                                                              \
+    /* Bonuses. */                                                                                          \
+    X(int32_t, BonusKind)                                                                                    \
+    X(int32_t, BonusWait)                                                                                    \
+    X(int32_t, BonusTimer)                                                                                   \
+    /* The menu screens' logo and the plane that flies behind the menus. */                                 \
+    X(int32_t, LogoPulse)                                                                                    \
+    X(Flag, LogoPulseRising)                                                                                 \
+    X(int32_t, MenuPlaneDirection)                                                                           \
+    X(int32_t, MenuPlaneX)                                                                                   \
+    X(int32_t, MenuPlaneY)                                                                                   \
+    /* Where backgrounds are stretched to. */                                                               \
+    X(TRect, ScreenRect)
+
 struct GameState {
-    // Menus and the flow between them.
-    Flag MenuActive = 0;
-    int32_t MenuScreen = 0; // 0 About, 1 main, 2 game type, 3 pause, 4 end of match, 5 difficulty
-    int32_t MenuSelection = 0;
-    int32_t MenuItemCount = 0;
-    Flag InMatch = 0;
-    Flag Paused = 0;
-    Flag NewMatchRequest = 0;
-    Flag PauseWipe = 0;
-    Flag AboutWipe = 0;
-    int32_t WipeTopY = 0;
-    int32_t WipeBottomY = 0;
-    Flag VsComputer = 0;
-    int32_t Difficulty = 0;
-
-    // The match clock and scores.
-    int32_t MatchFramesLeft = 0;
-    int32_t MatchSecondsLeft = 0;
-    int32_t Player1Deaths = 0;
-    int32_t Player2Deaths = 0;
-    int32_t MatchWinner = 0;
-
-    // Protection.
-    int32_t ShieldRequest = 0;
-    int32_t ShieldOwner = 0;
-    int32_t ShieldTimeLeft = 0;
-    int32_t ShieldDuration = 0;
-
-    int32_t Player1Health = 0;
-    int32_t Player2Health = 0;
-    int32_t BonusKind = 0;
-
-    // The menu screens' logo and the plane that flies behind the menus.
-    int32_t LogoPulse = 0;
-    Flag LogoPulseRising = 0;
-    int32_t MenuPlaneDirection = 0;
-    int32_t MenuPlaneX = 0;
-    int32_t MenuPlaneY = 0;
-
-    // Where backgrounds are stretched to.
-    TRect ScreenRect;
+#define FERROWIND_DECLARE_STATE(type, name) type name{};
+    FERROWIND_GAME_STATE(FERROWIND_DECLARE_STATE)
+#undef FERROWIND_DECLARE_STATE
 };
 
 // Visits every state variable with its name: visit(name, value) for integers and flags,
-// visit(name, rect) for rectangles. One list serves every reader of the whole state.
+// visit(name, rect) for rectangles.
 template <typename State, typename Visitor>
 void visitGameState(State& s, Visitor&& visit)
 {
-    visit("MenuActive", s.MenuActive);
-    visit("MenuScreen", s.MenuScreen);
-    visit("MenuSelection", s.MenuSelection);
-    visit("MenuItemCount", s.MenuItemCount);
-    visit("InMatch", s.InMatch);
-    visit("Paused", s.Paused);
-    visit("NewMatchRequest", s.NewMatchRequest);
-    visit("PauseWipe", s.PauseWipe);
-    visit("AboutWipe", s.AboutWipe);
-    visit("WipeTopY", s.WipeTopY);
-    visit("WipeBottomY", s.WipeBottomY);
-    visit("VsComputer", s.VsComputer);
-    visit("Difficulty", s.Difficulty);
-    visit("MatchFramesLeft", s.MatchFramesLeft);
-    visit("MatchSecondsLeft", s.MatchSecondsLeft);
-    visit("Player1Deaths", s.Player1Deaths);
-    visit("Player2Deaths", s.Player2Deaths);
-    visit("MatchWinner", s.MatchWinner);
-    visit("ShieldRequest", s.ShieldRequest);
-    visit("ShieldOwner", s.ShieldOwner);
-    visit("ShieldTimeLeft", s.ShieldTimeLeft);
-    visit("ShieldDuration", s.ShieldDuration);
-    visit("Player1Health", s.Player1Health);
-    visit("Player2Health", s.Player2Health);
-    visit("BonusKind", s.BonusKind);
-    visit("LogoPulse", s.LogoPulse);
-    visit("LogoPulseRising", s.LogoPulseRising);
-    visit("MenuPlaneDirection", s.MenuPlaneDirection);
-    visit("MenuPlaneX", s.MenuPlaneX);
-    visit("MenuPlaneY", s.MenuPlaneY);
-    visit("ScreenRect", s.ScreenRect);
+#define FERROWIND_VISIT_STATE(type, name) visit(#name, s.name);
+    FERROWIND_GAME_STATE(FERROWIND_VISIT_STATE)
+#undef FERROWIND_VISIT_STATE
 }

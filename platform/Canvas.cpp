@@ -55,7 +55,7 @@ QPainter& Canvas::painter()
     return *painter_;
 }
 
-void Canvas::TextOut(int x, int y, const std::string& text)
+void Canvas::TextOut(int x, int y, std::string_view text)
 {
     QPainter& p = painter();
     if (Font.Name != appliedFontName_ || Font.Size != appliedFontSize_) {

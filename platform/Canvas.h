@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QPainter;
 class QImage;
@@ -34,7 +35,7 @@ public:
     BrushProps Brush;
     FontProps Font;
 
-    void TextOut(int x, int y, const std::string& text); // text is UTF-8
+    void TextOut(int x, int y, std::string_view text); // text is UTF-8
     void MoveTo(int x, int y);
     void LineTo(int x, int y); // the pen: black, one pixel; the end point is not drawn
     void Release();
