@@ -2,10 +2,11 @@
 
 #include "Errors.h"
 
-#include <QFile>
-#include <QString>
+#include "platform/Resources.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 // The wave list's items: only these have names; item 0, the music, alone is looped.
@@ -14,11 +15,10 @@ const char* const WaveNames[] = {"", "", "", "", "", "", "", "", "", "Health", "
 
 std::vector<uint8_t> BuiltinFile(const std::string& name)
 {
-    QFile file(QString::fromStdString(":/builtin/" + name));
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<std::vector<uint8_t>> bytes = platform::readResource("/builtin/" + name);
+    if (!bytes)
         throw EInOutError(formatMessage("Cannot open file \"%s\"", {name}));
-    const QByteArray bytes = file.readAll();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return std::move(*bytes);
 }
 
 void LoadBuiltinPictures(TPictureCollection& list, const std::string& listName)

@@ -1,17 +1,8 @@
 #include "NameIndex.h"
 
-#include <QString>
+#include "platform/Names.h"
 
 #include <algorithm>
-
-namespace {
-std::string lowerCase(const std::string& name) { return QString::fromUtf8(name).toLower().toUtf8().toStdString(); }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a == b || QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
-}
-} // namespace
 
 THashCollectionItem::THashCollectionItem(THashCollectionBase& collection)
     : collection_(collection), id_(collection.nextId_++), index_(collection.Count())
@@ -32,7 +23,7 @@ void THashCollectionItem::SetName(const std::string& name)
 
 int32_t THashCollectionBase::BucketOf(const std::string& name)
 {
-    const std::string s = lowerCase(name);
+    const std::string s = platform::lowerCaseName(name);
     const auto n = static_cast<int32_t>(s.size());
     int32_t h = n * 16;
     if (n >= 2)
@@ -68,7 +59,7 @@ void THashCollectionBase::unlink(THashCollectionItem& item)
 THashCollectionItem* THashCollectionBase::FindItem(const std::string& name) const
 {
     for (THashCollectionItem* item = buckets_[BucketOf(name)]; item; item = item->next_)
-        if (sameIgnoringCase(item->name_, name))
+        if (platform::sameNameIgnoringCase(item->name_, name))
             return item;
     return nullptr;
 }

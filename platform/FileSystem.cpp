@@ -1,6 +1,6 @@
 #include "FileSystem.h"
 
-#include <QString>
+#include "Names.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,11 +18,6 @@ namespace platform {
 namespace {
 namespace fs = std::filesystem;
 
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
-}
-
 // The entry of `folder` whose name equals `name` ignoring case, or `name` itself.
 std::string matchInFolder(const fs::path& folder, const std::string& name)
 {
@@ -32,7 +27,7 @@ std::string matchInFolder(const fs::path& folder, const std::string& name)
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string candidate = it->path().filename().string();
-        if (sameIgnoringCase(candidate, name))
+        if (sameNameIgnoringCase(candidate, name))
             return candidate;
     }
     return name;
