@@ -108,7 +108,7 @@ std::string jsonString(const std::string& text)
 }
 
 // One line of JSON: the tick count, then every state variable and setting under its own name.
-std::string stateJson(TForm1& form, int64_t tick)
+std::string stateJson(TForm1& form, platform::LockKeys& locks, int64_t tick)
 {
     std::string json = "{\"tick\":" + std::to_string(tick);
     visitGameState(static_cast<GameState&>(form), [&json](const char* name, const auto& value) {
@@ -121,6 +121,8 @@ std::string stateJson(TForm1& form, int64_t tick)
         else
             json += std::to_string(static_cast<int64_t>(value));
     });
+    for (const auto& [name, key] : {std::pair{"NumLock", vk::NumLock}, {"CapsLock", vk::Capital}, {"ScrollLock", vk::Scroll}})
+        json += ",\"" + std::string(name) + "\":" + (locks.isOn(key) ? "1" : "0");
     visitSettings(static_cast<GameSettings&>(form), [&json](const char* name, int32_t* number, Flag* flag, std::string* text) {
         json += ",\"";
         json += name;
@@ -171,7 +173,12 @@ void run(const Options& options, const std::vector<SimCommand>& commands)
                 form.FormKeyUp(key, 0);
                 break;
             case SimCommand::Kind::State:
-                std::cout << stateJson(form, tick) << std::endl;
+                std::cout << stateJson(form, system.lockKeys(), tick) << std::endl;
+                break;
+            case SimCommand::Kind::Locks:
+                system.lockKeys().states[vk::NumLock] = next->numLock;
+                system.lockKeys().states[vk::Capital] = next->capsLock;
+                system.lockKeys().states[vk::Scroll] = next->scrollLock;
                 break;
             case SimCommand::Kind::Png:
                 writePng(form, next->file);

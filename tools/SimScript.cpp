@@ -48,8 +48,18 @@ std::vector<SimCommand> parseSimScript(const std::string& text)
             if (parts.size() != 3)
                 fail("expected TICK png FILE");
             command.file = parts[2];
+        } else if (verb == "locks") {
+            command.kind = SimCommand::Kind::Locks;
+            bool* const states[] = {&command.numLock, &command.capsLock, &command.scrollLock};
+            if (parts.size() != 5)
+                fail("expected TICK locks NUM CAPS SCROLL, each 0 or 1");
+            for (size_t i = 0; i < 3; ++i) {
+                if (parts[2 + i] != "0" && parts[2 + i] != "1")
+                    fail("expected TICK locks NUM CAPS SCROLL, each 0 or 1");
+                *states[i] = parts[2 + i] == "1";
+            }
         } else {
-            fail("unknown command (down, up, state or png)");
+            fail("unknown command (down, up, locks, state or png)");
         }
         commands.push_back(command);
     }

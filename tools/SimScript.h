@@ -1,16 +1,18 @@
 #pragma once
-// The script of ferrowind-sim: timed key events and requests for the game's state and picture.
+// The script of ferrowind-sim: timed key events, lock-key states and requests for the game's
+// state and picture.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 struct SimCommand {
-    enum class Kind { KeyDown, KeyUp, State, Png };
+    enum class Kind { KeyDown, KeyUp, State, Png, Locks };
     int64_t tick = 0; // frame ticks run before the command runs
     Kind kind = Kind::State;
     uint16_t key = 0;
     std::string file;
+    bool numLock = false, capsLock = false, scrollLock = false; // for Locks
 };
 
 class SimScriptError : public std::runtime_error {
