@@ -27,7 +27,7 @@ TEST(SimScriptTest, CommandsRunByTickThenByLine)
 TEST(SimScriptTest, MalformedLinesAreNamed)
 {
     for (const char* script : {"x state", "-1 state", "3 jump", "3 down", "3 down 70000", "3 down A", "3 png",
-                               "3 state extra", "3"}) {
+                               "3 state extra", "3", "3 locks 1 0", "3 locks 1 0 2"}) {
         const std::string text = std::string("1 state\n") + script + "\n";
         try {
             parseSimScript(text);
@@ -129,6 +129,17 @@ TEST_F(SimRunTest, SettingsAreWrittenAtTheCloseAndEditsKept)
     const std::string kept((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
     EXPECT_NE(kept.find("Time=77\r\n"), std::string::npos);
     EXPECT_NE(kept.find("; my note\r\n"), std::string::npos);
+}
+
+TEST_F(SimRunTest, LockKeysAreSetByTheScriptAndPrinted)
+{
+    const QString dir = QString::fromStdString(folder.string());
+    ASSERT_EQ(run({"--dir", dir, "--ticks", "2", "--script", QString::fromStdString(script("0 state\n1 locks 1 0 1\n1 state\n"))}),
+              0) << errors;
+    const size_t second = output.find("{\"tick\":1,");
+    ASSERT_NE(second, std::string::npos) << output;
+    EXPECT_NE(output.substr(0, second).find("\"NumLock\":0,\"CapsLock\":0,\"ScrollLock\":0"), std::string::npos) << output;
+    EXPECT_NE(output.substr(second).find("\"NumLock\":1,\"CapsLock\":0,\"ScrollLock\":1"), std::string::npos) << output;
 }
 
 TEST_F(SimRunTest, BadScriptOrOptionExitsWithTwo)
