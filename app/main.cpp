@@ -2,6 +2,7 @@
 // launcher (the main window) closes.
 #include "Program.h"
 
+#include "platform/desktop/CloseSignals.h"
 #include "platform/desktop/Desktop.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // The close signals go to this thread only (see below), never to Qt's or the sound's threads.
+    platform::CloseSignals::keepForOneThread();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ferrowind");
     // The launcher ends the program itself; hiding it to start the game must not.
@@ -20,6 +23,14 @@ int main(int argc, char** argv)
     int exitCode = 1;
     try {
         Program program(QCoreApplication::applicationFilePath().toStdString(), argc > 1 ? argv[1] : "");
+        // A logout, `kill` or Ctrl+C closes the window on screen as its close command would: the
+        // game window writes the settings on the way out, the launcher just ends the program.
+        platform::CloseSignals closeSignals([&program] {
+            if (program.game.Window().visible())
+                program.game.Close();
+            else
+                program.launcher.close();
+        });
         program.launcher.show();
         exitCode = QApplication::exec();
     } catch (const std::exception& error) {

@@ -1,3 +1,4 @@
+#include "platform/desktop/CloseSignals.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/GameWindowWidget.h"
 
@@ -12,6 +13,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -173,6 +177,37 @@ TEST(DesktopPlatform, RandomSeedIsTheTimeOfDayInMilliseconds)
     DesktopPlatform platform;
     platform.randomize();
     EXPECT_LT(platform.random().seed(), 24u * 60 * 60 * 1000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Close signals
+
+TEST(CloseSignals, EachAsksToCloseOnceFromTheEventLoop)
+{
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(number));
+        int closes = 0;
+        CloseSignals closeSignals([&closes] { ++closes; });
+        raise(number);
+        EXPECT_EQ(closes, 0) << "never inside the signal handler";
+        EXPECT_TRUE(runEventsUntil([&closes] { return closes > 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(closes, 1);
+    }
+}
+
+// Closing may hang (a settings file on a stalled disk, say); a second signal does not wait for it.
+TEST(CloseSignalsDeathTest, ASecondSignalEndsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CloseSignals closeSignals([] { std::exit(0); });
+            raise(SIGTERM); // the close waits for the event loop, which never runs here
+            raise(SIGINT);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
 }
 
 // ---------------------------------------------------------------------------------------------
