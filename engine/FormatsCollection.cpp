@@ -24,6 +24,11 @@ namespace {
     throw EReadError("Invalid property value");
 }
 
+[[noreturn]] void dibInvalid()
+{
+    throw EDIBError("DIB is invalid");
+}
+
 [[noreturn]] void propertyDoesNotExist()
 {
     throw EReadError("Property does not exist");
@@ -146,14 +151,21 @@ std::vector<PictureItemRecord> readList(ByteReader& in)
     if (in.u8() != tagCollection) {
         invalidPropertyValue();
     }
+    // The budget is checked as the items come, so that a file of millions of empty items or of
+    // many large pictures is refused before it takes the memory it asks for.
     std::vector<PictureItemRecord> items;
+    int64_t pixels = 0;
     for (uint8_t tag = in.u8(); tag != tagEnd; tag = in.u8()) {
-        if (tag != tagItem) {
+        if (tag != tagItem || items.size() == MaxCollectionItems) {
             invalidPropertyValue();
         }
         PictureItemRecord& item = items.emplace_back();
         for (std::string property = readShortString(in); !property.empty(); property = readShortString(in)) {
             readItemProperty(in, property, item);
+        }
+        pixels += static_cast<int64_t>(item.Picture.Image.Pixels.size());
+        if (pixels > MaxCollectionPixels) {
+            dibInvalid();
         }
     }
     return items;
@@ -173,6 +185,7 @@ std::vector<PictureItemRecord> readComponentData(ByteSpan data)
         if (!equalIgnoringAsciiCase(property, "List")) {
             propertyDoesNotExist();
         }
+        items = {}; // a later List replaces an earlier one: never hold both
         items = readList(in);
     }
     if (in.u8() != tagEnd) { // the component has no child components

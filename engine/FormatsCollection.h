@@ -49,10 +49,20 @@ struct PictureItemRecord {
     friend bool operator==(const PictureItemRecord&, const PictureItemRecord&) = default;
 };
 
+// A collection's memory budget, whatever its file declares. A skin replaces one of the game's
+// lists, the largest of which has 10 items, so a hundred times that is generous; its pictures
+// together may hold four pictures of the largest size (64 MiB once decoded, so the four skins a
+// game can load stay within 256 MiB). A file holding that many pixels as 32-bit colours is
+// 64 MiB, the largest skin file read.
+inline constexpr size_t MaxCollectionItems = 1024;
+inline constexpr int64_t MaxCollectionPixels = 4 * MaxPicturePixels;
+inline constexpr uint64_t MaxCollectionFileBytes = uint64_t{64} << 20;
+
 // Reads a picture-collection file: the resource header, then the property stream of the one
 // component whose `List` holds the items. Throws EReadError ("Invalid stream format", "Property
-// does not exist", "Invalid property value", "Stream read error" for data that ends too early)
-// and EDIBError for bad picture data.
+// does not exist", "Invalid property value" also for more than MaxCollectionItems items, "Stream
+// read error" for data that ends too early) and EDIBError for bad picture data, a picture past
+// the size limit of readDib, or pictures holding more than MaxCollectionPixels together.
 std::vector<PictureItemRecord> readPictureCollection(std::span<const uint8_t> file);
 
 // Writes a picture-collection file holding `items` in order.

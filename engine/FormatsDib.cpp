@@ -4,11 +4,11 @@
 #include "FormatsBytes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace {
 
@@ -148,7 +148,9 @@ DibHeader readHeader(ByteReader& in, uint32_t headerSize)
     const bool compressionFits = header.compression == compressionNone || header.compression == compressionBitFields
         || (header.compression == compressionRle8 && header.bitCount == 8)
         || (header.compression == compressionRle4 && header.bitCount == 4);
-    if (!compressionFits || header.width < 0 || header.rows > INT32_MAX) {
+    const bool tooLarge = header.width > MaxPictureSide || header.rows > MaxPictureSide
+        || header.width * header.rows > MaxPicturePixels;
+    if (!compressionFits || header.width < 0 || tooLarge) {
         dibInvalid();
     }
 
@@ -179,14 +181,62 @@ std::vector<TColor> readColorTable(ByteReader& in, const DibHeader& header)
     return table;
 }
 
-TColor tableColor(const std::vector<TColor>& table, uint32_t index)
+// The colour of every possible 8-bit index: indices past the end of the colour table are black.
+using Palette = std::array<TColor, maxColorTable>;
+
+Palette paletteOf(const std::vector<TColor>& table)
 {
-    return index < table.size() ? table[index] : clBlack;
+    Palette palette;
+    palette.fill(clBlack);
+    std::copy(table.begin(), table.end(), palette.begin());
+    return palette;
 }
 
 size_t pictureRow(const DibHeader& header, int64_t storedRow)
 {
     return static_cast<size_t>(header.topDown ? storedRow : header.rows - 1 - storedRow);
+}
+
+// One row of plain pixels; the bit count is looked at once per row, not once per pixel.
+void decodeRow(const uint8_t* row, TColor* out, size_t width, const DibHeader& header, const Palette& palette)
+{
+    switch (header.bitCount) {
+    case 24:
+        for (size_t x = 0; x < width; ++x) {
+            out[x] = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        }
+        break;
+    case 16:
+    case 32: {
+        const Channel red(header.masks.red), green(header.masks.green), blue(header.masks.blue);
+        const size_t pixelBytes = header.bitCount / 8;
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* p = row + x * pixelBytes;
+            uint32_t value = p[0] | p[1] << 8;
+            if (pixelBytes == 4) {
+                value |= p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+            }
+            out[x] = rgb(red.extract(value), green.extract(value), blue.extract(value));
+        }
+        break;
+    }
+    // Colour-table indices, the leftmost pixel in the high bits.
+    case 8:
+        for (size_t x = 0; x < width; ++x) {
+            out[x] = palette[row[x]];
+        }
+        break;
+    case 4:
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t pair = row[x / 2];
+            out[x] = palette[x % 2 == 0 ? pair >> 4 : pair & 0x0F];
+        }
+        break;
+    default: // 1
+        for (size_t x = 0; x < width; ++x) {
+            out[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1];
+        }
+    }
 }
 
 void decodeRows(ByteSpan data, const DibHeader& header, DibImage& image)
@@ -200,40 +250,18 @@ void decodeRows(ByteSpan data, const DibHeader& header, DibImage& image)
     }
     const size_t width = static_cast<size_t>(header.width);
     image.Pixels.resize(width * static_cast<size_t>(header.rows));
-    const Channel red(header.masks.red), green(header.masks.green), blue(header.masks.blue);
-
+    const Palette palette = paletteOf(image.ColorTable);
     for (int64_t stored = 0; stored < header.rows; ++stored) {
-        const uint8_t* row = data.data() + stored * rowBytes;
-        TColor* out = image.Pixels.data() + pictureRow(header, stored) * width;
-        for (size_t x = 0; x < width; ++x) {
-            switch (header.bitCount) {
-            case 24:
-                out[x] = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-                break;
-            case 16:
-            case 32: {
-                const uint8_t* p = row + x * (header.bitCount / 8);
-                uint32_t value = p[0] | p[1] << 8;
-                if (header.bitCount == 32) {
-                    value |= p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-                }
-                out[x] = rgb(red.extract(value), green.extract(value), blue.extract(value));
-                break;
-            }
-            default: { // 1, 4 or 8 bits of colour-table index, leftmost pixel in the high bits
-                const size_t bit = x * header.bitCount;
-                const uint32_t index = (row[bit / 8] >> (8 - header.bitCount - bit % 8)) & ((1u << header.bitCount) - 1);
-                out[x] = tableColor(image.ColorTable, index);
-            }
-            }
-        }
+        decodeRow(data.data() + stored * rowBytes, image.Pixels.data() + pictureRow(header, stored) * width, width,
+                  header, palette);
     }
 }
 
 // Run-length data: pairs (count, index) repeat an index (RLE4: two alternating nibbles); a zero
 // count starts an escape: 0 end of row, 1 end of picture, 2 move right/down, n >= 3 n literal
 // pixels padded to a 16-bit boundary. Pixels outside the picture are dropped; pixels never
-// written keep index 0. Data that ends early ends the picture.
+// written keep index 0. Data that ends early ends the picture. Colours go straight into the
+// picture: no second copy of its pixels as indices.
 void decodeRle(ByteSpan data, const DibHeader& header, DibImage& image)
 {
     if (header.imageSize != 0 && header.imageSize < data.size()) {
@@ -243,12 +271,13 @@ void decodeRle(ByteSpan data, const DibHeader& header, DibImage& image)
         dibInvalid();
     }
     const bool rle4 = header.compression == compressionRle4;
-    std::vector<uint8_t> indices(static_cast<size_t>(header.width * header.rows), 0);
+    const Palette palette = paletteOf(image.ColorTable);
+    image.Pixels.assign(static_cast<size_t>(header.width * header.rows), palette[0]);
     int64_t x = 0;
     int64_t y = 0; // stored row
     const auto put = [&](uint8_t index) {
         if (x < header.width && y < header.rows) {
-            indices[pictureRow(header, y) * header.width + x] = index;
+            image.Pixels[pictureRow(header, y) * header.width + x] = palette[index];
         }
         ++x;
     };
@@ -286,11 +315,6 @@ void decodeRle(ByteSpan data, const DibHeader& header, DibImage& image)
             in.skip(std::min<size_t>(literalBytes % 2, in.remaining()));
         }
     }
-
-    image.Pixels.reserve(indices.size());
-    for (const uint8_t index : indices) {
-        image.Pixels.push_back(tableColor(image.ColorTable, index));
-    }
 }
 
 // `pixelOffset`: where a BMP file's header says the pixels start, counted from the bitmap's start.
@@ -323,34 +347,94 @@ DibImage decodeDib(ByteSpan data, bool bmpFile, std::optional<size_t> pixelOffse
     return image;
 }
 
-// Stores the rows bottom-up, each padded to `rowBytes`.
+// The colour-table index of a colour: its first entry among the first `usable` entries (those the
+// bit count can store). Neighbouring pixels mostly share a colour, so the last answer is kept;
+// other colours are looked up by binary search in the entries sorted by colour, which is far
+// quicker per pixel than a hash map.
+class TableIndex {
+public:
+    TableIndex(const std::vector<TColor>& table, size_t usable) // table not empty
+        : lastColor_(table.front())
+    {
+        for (size_t i = 0; i < std::min(usable, table.size()); ++i) {
+            sorted_.push_back({table[i], static_cast<uint32_t>(i)});
+        }
+        // Stable, so that of equal colours the first entry comes first.
+        std::stable_sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) { return a.color < b.color; });
+    }
+
+    uint32_t of(TColor color) { return color == lastColor_ ? lastIndex_ : search(color); }
+
+private:
+    uint32_t search(TColor color)
+    {
+        const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), color,
+                                            [](const Entry& entry, TColor wanted) { return entry.color < wanted; });
+        if (found == sorted_.end() || found->color != color) {
+            throw std::invalid_argument("writeDib: a pixel's colour is not in the part of the colour table its bit count can index");
+        }
+        lastColor_ = color;
+        lastIndex_ = found->index;
+        return lastIndex_;
+    }
+
+    struct Entry {
+        TColor color;
+        uint32_t index;
+    };
+    std::vector<Entry> sorted_;
+    TColor lastColor_;
+    uint32_t lastIndex_ = 0;
+};
+
+// One row of colour-table indices, the leftmost pixel in the high bits; `row` starts zeroed.
+void writeIndexedRow(uint8_t* row, const TColor* pixels, size_t width, uint16_t bitCount, TableIndex& indexOf)
+{
+    if (bitCount == 8) {
+        for (size_t x = 0; x < width; ++x) {
+            row[x] = static_cast<uint8_t>(indexOf.of(pixels[x]));
+        }
+        return;
+    }
+    const size_t perByte = 8 / bitCount;
+    for (size_t x = 0; x < width; ++x) {
+        row[x / perByte] |= static_cast<uint8_t>(indexOf.of(pixels[x]) << (8 - bitCount * (x % perByte + 1)));
+    }
+}
+
+// One row of colours: blue, green, red, and for 32 bits an unused byte; `row` starts zeroed.
+void writeColorRow(uint8_t* row, const TColor* pixels, size_t width, uint16_t bitCount)
+{
+    const size_t pixelBytes = bitCount / 8;
+    for (size_t x = 0; x < width; ++x) {
+        uint8_t* p = row + x * pixelBytes;
+        p[0] = static_cast<uint8_t>(pixels[x] >> 16);
+        p[1] = static_cast<uint8_t>(pixels[x] >> 8);
+        p[2] = static_cast<uint8_t>(pixels[x]);
+    }
+}
+
+// Stores the rows bottom-up, each padded to `rowBytes`, straight into the output.
 void writeRows(ByteWriter& out, const DibImage& image, size_t rowBytes)
 {
-    std::unordered_map<TColor, uint32_t> indexOf;
-    for (size_t i = image.ColorTable.size(); i-- > 0;) {
-        indexOf[image.ColorTable[i]] = static_cast<uint32_t>(i); // the first entry of a colour wins
-    }
+    std::vector<uint8_t>& bytes = out.bytes();
+    const size_t start = bytes.size();
+    const size_t width = static_cast<size_t>(image.Width);
+    const size_t height = static_cast<size_t>(image.Height);
+    bytes.resize(start + rowBytes * height, 0);
     const bool indexed = image.BitCount <= 8;
-    std::vector<uint8_t> row(rowBytes);
-    for (int32_t y = image.Height - 1; y >= 0; --y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int32_t x = 0; x < image.Width; ++x) {
-            const TColor color = image.Pixel(x, y);
-            if (indexed) {
-                const auto found = indexOf.find(color);
-                if (found == indexOf.end()) {
-                    throw std::invalid_argument("writeDib: a pixel's colour is not in the colour table");
-                }
-                const size_t bit = static_cast<size_t>(x) * image.BitCount;
-                row[bit / 8] |= static_cast<uint8_t>(found->second << (8 - image.BitCount - bit % 8));
-            } else {
-                uint8_t* p = row.data() + static_cast<size_t>(x) * (image.BitCount / 8);
-                p[0] = static_cast<uint8_t>(color >> 16);
-                p[1] = static_cast<uint8_t>(color >> 8);
-                p[2] = static_cast<uint8_t>(color);
-            }
+    std::optional<TableIndex> indexOf;
+    if (indexed) {
+        indexOf.emplace(image.ColorTable, size_t{1} << image.BitCount);
+    }
+    for (size_t y = 0; y < height; ++y) {
+        const TColor* pixels = image.Pixels.data() + y * width;
+        uint8_t* row = bytes.data() + start + (height - 1 - y) * rowBytes;
+        if (indexed) {
+            writeIndexedRow(row, pixels, width, image.BitCount, *indexOf);
+        } else {
+            writeColorRow(row, pixels, width, image.BitCount);
         }
-        out.append(row);
     }
 }
 
@@ -403,6 +487,7 @@ std::vector<uint8_t> writeDib(const DibImage& image)
     const bool fullTable = indexed && image.ColorTable.size() == (size_t{1} << image.BitCount);
 
     ByteWriter out;
+    out.bytes().reserve(infoHeaderSize + 4 * image.ColorTable.size() + rowBytes * image.Height);
     out.u32(infoHeaderSize);
     out.u32(static_cast<uint32_t>(image.Width));
     out.u32(static_cast<uint32_t>(image.Height));

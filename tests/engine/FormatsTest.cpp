@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -139,7 +140,7 @@ TEST(DibReading, RejectsBadData)
         {"colour table cut short", infoHeader(1, 1, 8).add(indexTable(255)), "DIB is invalid"},
         {"pixel rows cut short", infoHeader(2, 2, 24).u32(0).u32(0), "DIB is invalid"},
         {"bit-field masks cut short", infoHeader(1, 1, 16, 3).u32(0xF800), "DIB is invalid"},
-        {"RLE picture far larger than its data", infoHeader(30000, 30000, 8, 1).add(indexTable(256)).u16(0x0100),
+        {"RLE picture far larger than its data", infoHeader(2000, 2000, 8, 1).add(indexTable(256)).u16(0x0100),
          "DIB is invalid"},
         {"16-bit 4-4-4 masks", infoHeader(1, 1, 16, 3).u32(0x0F00).u32(0x00F0).u32(0x000F).u32(0), "PixelFormat in invalid"},
         {"16-bit 8-8-8 masks", infoHeader(1, 1, 16, 3).u32(0xFF0000).u32(0xFF00).u32(0xFF).u32(0), "PixelFormat in invalid"},
@@ -192,6 +193,75 @@ TEST(DibReading, DecodesRunLengthData)
                                            .add(test.data)
                                            .data);
         EXPECT_EQ(image.Pixels, test.pixels);
+    }
+}
+
+TEST(DibReading, RunLengthPixelsNeverWrittenTakeTheFirstTableColour)
+{
+    // Colour 0 is red, colour 1 blue, index 2 is past the table; one row: 1, 2, then nothing.
+    const Bytes data = infoHeader(3, 1, 8, 1, 2).u8(0).u8(0).u8(0xFF).u8(0).u8(0xFF).u8(0).u8(0).u8(0)
+                           .u8(1).u8(1).u8(1).u8(2).u8(0).u8(1);
+    EXPECT_EQ(readDib(data.data).Pixels, (std::vector<TColor>{clBlue, clBlack, clRed}));
+}
+
+// An RLE8 picture whose data is `dataBytes` bytes of end-of-row codes, with a one-colour table:
+// the fewest bytes that can declare a picture of that size.
+Bytes blankRle8(int32_t width, int32_t height, size_t dataBytes)
+{
+    Bytes picture = infoHeader(width, height, 8, 1, 1).u32(0x00FFFFFF);
+    picture.data.resize(picture.data.size() + dataBytes, 0);
+    return picture;
+}
+
+// The RLE data a blank picture of `pixels` pixels needs to pass the check of RLE data against the
+// picture's size (512 pixels per byte beyond the first 65536 pixels).
+size_t rleBytesFor(int64_t pixels)
+{
+    return static_cast<size_t>(std::max<int64_t>(0, (pixels - 65536 + 511) / 512) + 1) / 2 * 2;
+}
+
+TEST(DibReading, PicturesPastTheSizeLimitAreRefusedBeforeTheirPixelsAreMade)
+{
+    const auto rows24 = [](int32_t width, int32_t height) {
+        Bytes picture = infoHeader(width, height, 24);
+        picture.data.resize(picture.data.size() + (static_cast<size_t>(width) * 3 + 3) / 4 * 4 * std::abs(height), 0);
+        return picture;
+    };
+    struct Case {
+        const char* what;
+        Bytes data;
+    };
+    const std::vector<Case> cases = {
+        {"one pixel too wide", rows24(MaxPictureSide + 1, 1)},
+        {"one pixel too high", rows24(1, MaxPictureSide + 1)},
+        {"one pixel too high, stored top-down", rows24(1, -(MaxPictureSide + 1))},
+        {"each side allowed, one row of pixels too many", blankRle8(MaxPictureSide, MaxPicturePixels / MaxPictureSide + 1,
+                                                                    rleBytesFor(MaxPicturePixels + MaxPictureSide))},
+        // Before the limit this 1 MiB picture took 2.5 GB.
+        {"32768 x 16386 in 1 MiB of RLE8", blankRle8(32768, 16386, 1 << 20)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        expectError<EDIBError>([&] { readDib(test.data.data); }, "DIB is invalid");
+    }
+
+    struct Accepted {
+        const char* what;
+        Bytes data;
+        int32_t width, height;
+    };
+    const std::vector<Accepted> accepted = {
+        {"as wide as allowed", rows24(MaxPictureSide, 1), MaxPictureSide, 1},
+        {"as high as allowed", rows24(1, -MaxPictureSide), 1, MaxPictureSide},
+        {"as many pixels as allowed", blankRle8(MaxPictureSide, MaxPicturePixels / MaxPictureSide, rleBytesFor(MaxPicturePixels)),
+         MaxPictureSide, MaxPicturePixels / MaxPictureSide},
+    };
+    for (const Accepted& test : accepted) {
+        SCOPED_TRACE(test.what);
+        const DibImage image = readDib(test.data.data);
+        EXPECT_EQ(image.Width, test.width);
+        EXPECT_EQ(image.Height, test.height);
+        EXPECT_EQ(image.Pixels.size(), static_cast<size_t>(test.width) * test.height);
     }
 }
 
@@ -263,8 +333,24 @@ TEST(BmpFiles, WritingRefusesWhatCannotBeStored)
     image.ColorTable = {clBlack};
     image.Pixels = {clWhite}; // not in the table
     EXPECT_THROW(writeDib(image), std::invalid_argument);
+    image.BitCount = 1;
+    image.ColorTable = {clBlack, clRed, clWhite}; // white only at index 2, which 1 bit cannot hold
+    EXPECT_THROW(writeDib(image), std::invalid_argument);
     image.BitCount = 16;
     EXPECT_THROW(writeDib(image), std::invalid_argument);
+}
+
+TEST(BmpFiles, IndexedPixelsStoreTheFirstEntryOfTheirColour)
+{
+    DibImage image;
+    image.Width = 4;
+    image.Height = 1;
+    image.BitCount = 8;
+    image.ColorTable = {clYellow, clNavy, clYellow, clRed};
+    image.Pixels = {clRed, clNavy, clYellow, clRed};
+    const std::vector<uint8_t> written = writeDib(image);
+    const size_t rowAt = 40 + 4 * image.ColorTable.size();
+    EXPECT_EQ(std::vector<uint8_t>(written.begin() + rowAt, written.end()), (std::vector<uint8_t>{3, 1, 0, 3}));
 }
 
 // ---- Waves ----
@@ -539,6 +625,45 @@ TEST(CollectionFiles, BadPictureDataIsABitmapError)
     const Bytes picture = Bytes().shortString("TDIB").u32(40).u32(1);
     const Bytes file = collectionFile(itemWith("Picture.Data", Bytes().u8(10).u32(static_cast<uint32_t>(picture.data.size())).add(picture)));
     expectError<EDIBError>([&] { readPictureCollection(file.data); }, "DIB is invalid");
+}
+
+// Items as few bytes as the format allows: the start tag and the end of the item's properties.
+Bytes emptyItems(size_t count)
+{
+    Bytes items;
+    items.data.reserve(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+        items.u8(1).u8(0);
+    }
+    return items;
+}
+
+TEST(CollectionFiles, TheNumberOfItemsIsLimited)
+{
+    EXPECT_EQ(readPictureCollection(collectionFile(emptyItems(MaxCollectionItems)).data).size(), MaxCollectionItems);
+    expectError<EReadError>([] { readPictureCollection(collectionFile(emptyItems(MaxCollectionItems + 1)).data); },
+                            "Invalid property value");
+    // Ten million empty items in 20 MB took 4 GB before the limit; now the count stops them.
+    expectError<EReadError>([] { readPictureCollection(collectionFile(emptyItems(10'000'000)).data); },
+                            "Invalid property value");
+}
+
+TEST(CollectionFiles, ThePicturesTogetherHaveAPixelBudget)
+{
+    // Pictures of the largest size, each as short as its RLE data can be.
+    const int32_t height = MaxPicturePixels / MaxPictureSide;
+    Bytes picture = Bytes().shortString("TDIB").add(blankRle8(MaxPictureSide, height, rleBytesFor(MaxPicturePixels)));
+    const Bytes item = itemWith("Picture.Data", Bytes().u8(10).u32(static_cast<uint32_t>(picture.data.size())).add(picture));
+    const int64_t fitting = MaxCollectionPixels / MaxPicturePixels;
+    Bytes items;
+    for (int64_t i = 0; i < fitting; ++i) {
+        items.add(item);
+    }
+    EXPECT_EQ(readPictureCollection(collectionFile(items).data).size(), static_cast<size_t>(fitting));
+
+    const Bytes onePixel = Bytes().shortString("TDIB").add(infoHeader(1, 1, 24)).u32(0);
+    items.add(itemWith("Picture.Data", Bytes().u8(10).u32(static_cast<uint32_t>(onePixel.data.size())).add(onePixel)));
+    expectError<EDIBError>([&] { readPictureCollection(collectionFile(items).data); }, "DIB is invalid");
 }
 
 TEST(PictureData, KeepsTheStoredBytes)
