@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Item
@@ -180,13 +181,13 @@ PictureItemRecord TPictureCollectionItem::ToRecord() const
     return record;
 }
 
-void TPictureCollectionItem::FromRecord(const PictureItemRecord& record)
+void TPictureCollectionItem::FromRecord(PictureItemRecord record)
 {
     SetName(platform::cp1251ToUtf8(record.Name));
-    applyProperties(record);
+    applyProperties(std::move(record));
 }
 
-void TPictureCollectionItem::applyProperties(const PictureItemRecord& record)
+void TPictureCollectionItem::applyProperties(PictureItemRecord record)
 {
     PatternHeight = record.PatternHeight;
     PatternWidth = record.PatternWidth;
@@ -195,7 +196,7 @@ void TPictureCollectionItem::applyProperties(const PictureItemRecord& record)
     SystemMemory = record.SystemMemory;
     Transparent = record.Transparent;
     SetTransparentColor(record.TransparentColor);
-    Picture = record.Picture;
+    Picture = std::move(record.Picture);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,7 +238,7 @@ void TPictureCollection::Restore()
 void TPictureCollection::LoadFromFile(const std::string& fileName)
 {
     std::string why;
-    const auto data = platform::readWholeFile(fileName, &why);
+    const auto data = platform::readWholeFile(fileName, &why, MaxCollectionFileBytes);
     if (!data)
         throw EInOutError(formatMessage("Cannot open file \"%s\". %s", {fileName, why}));
     LoadFromStream(*data);
@@ -245,11 +246,12 @@ void TPictureCollection::LoadFromFile(const std::string& fileName)
 
 void TPictureCollection::LoadFromStream(std::span<const uint8_t> data)
 {
-    // Read the whole file first: a broken file leaves the list as it was.
-    const std::vector<PictureItemRecord> records = readPictureCollection(data);
+    // Read the whole file first: a broken file leaves the list as it was. The pictures are moved
+    // into the items, not copied, so they are never held twice.
+    std::vector<PictureItemRecord> records = readPictureCollection(data);
     Clear();
-    for (const PictureItemRecord& record : records)
-        Add().FromRecord(record);
+    for (PictureItemRecord& record : records)
+        Add().FromRecord(std::move(record));
     reinitialize();
 }
 

@@ -55,7 +55,7 @@ public:
 
     // For the collection file.
     PictureItemRecord ToRecord() const;
-    void FromRecord(const PictureItemRecord& record);
+    void FromRecord(PictureItemRecord record);
 
     struct Pattern {
         TRect Rect;
@@ -69,7 +69,7 @@ private:
     TDirectDrawSurface* makeSurface(const TRect& rect);
     void dropSurfaces();
     // Everything of a stored item but its name.
-    void applyProperties(const PictureItemRecord& record);
+    void applyProperties(PictureItemRecord record);
     const Pattern* patternAt(int32_t index) const;
 
     bool initialized_ = false;

@@ -32,10 +32,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Everything read here is a skin file or goes into one, so no file larger than the game reads.
 std::vector<uint8_t> readWholeFile(const std::string& path)
 {
     std::string why;
-    auto bytes = platform::readWholeFile(path, &why);
+    auto bytes = platform::readWholeFile(path, &why, MaxCollectionFileBytes);
     if (!bytes)
         throw std::runtime_error(path + ": " + why);
     return std::move(*bytes);

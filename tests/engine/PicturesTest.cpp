@@ -230,6 +230,25 @@ TEST_F(PicturesTest, FilesRoundTripThroughTheDisk)
     std::filesystem::remove(path);
 }
 
+TEST_F(PicturesTest, SkinFilesPastTheSizeLimitAreNotRead)
+{
+    add("one", 3, 3);
+    const auto path = std::filesystem::temp_directory_path() / ("pictures-large-" + std::to_string(::getpid()) + ".frwp");
+    list.Items.SaveToFile(path.string());
+    add("two", 2, 2);
+
+    // Bytes after the collection's end are not read, so padding makes a valid file of any size.
+    std::filesystem::resize_file(path, MaxCollectionFileBytes);
+    TPictureCollection loaded;
+    loaded.LoadFromFile(path.string());
+    EXPECT_EQ(loaded.Count(), 1);
+
+    std::filesystem::resize_file(path, MaxCollectionFileBytes + 1);
+    EXPECT_THROW(list.Items.LoadFromFile(path.string()), EInOutError);
+    EXPECT_EQ(list.Items.Count(), 2);
+    std::filesystem::remove(path);
+}
+
 TEST_F(PicturesTest, CopiesTakeEverythingButTheName)
 {
     TPictureCollectionItem& source = add("source", 6, 4, 3, 2);
