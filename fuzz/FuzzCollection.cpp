@@ -1,5 +1,5 @@
-// Any bytes given to the picture-collection reader yield items or one of its errors, and items
-// read are written and read back unchanged.
+// Any bytes given to the picture-collection reader yield items within the collection's budget or
+// one of its errors, and items read are written and read back unchanged.
 #include "engine/Errors.h"
 #include "engine/FormatsCollection.h"
 
@@ -16,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     } catch (const EDIBError&) {
         return 0;
+    }
+    int64_t pixels = 0;
+    for (const PictureItemRecord& item : items) {
+        pixels += static_cast<int64_t>(item.Picture.Image.Pixels.size());
+    }
+    if (items.size() > MaxCollectionItems || pixels > MaxCollectionPixels) {
+        abort();
     }
     const std::vector<uint8_t> written = writePictureCollection(items);
     const std::vector<PictureItemRecord> again = readPictureCollection(written);

@@ -1,5 +1,5 @@
-// Any bytes given to the bitmap readers yield a whole picture or an EDIBError, and a picture that
-// can be written again reads back the same.
+// Any bytes given to the bitmap readers yield a whole picture within the size limit or an
+// EDIBError, and a picture that can be written again reads back the same.
 #include "engine/Errors.h"
 #include "engine/FormatsDib.h"
 
@@ -13,6 +13,10 @@ namespace {
 void checkPicture(const DibImage& image)
 {
     if (image.Width < 0 || image.Height < 0 || image.Pixels.size() != static_cast<size_t>(image.Width) * image.Height) {
+        abort();
+    }
+    if (image.Width > MaxPictureSide || image.Height > MaxPictureSide
+        || static_cast<int64_t>(image.Pixels.size()) > MaxPicturePixels) {
         abort();
     }
     if (image.BitCount == 16) {
