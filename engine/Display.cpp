@@ -478,6 +478,12 @@ void TDXDraw::present(bool waitForVerticalBlank)
         x = (width_ - surface_->Width()) / 2;
         y = (height_ - surface_->Height()) / 2;
     }
+    // A back buffer that covers the whole screen goes out as it is: the copy into the primary
+    // surface would show exactly the same pixels.
+    if (x == 0 && y == 0 && surface_->Width() == primary_->Width() && surface_->Height() == primary_->Height()) {
+        form_->present(surface_->Pixels());
+        return;
+    }
     primary_->CopyFrom(*surface_, x, y);
     form_->present(primary_->Pixels());
 }

@@ -169,7 +169,10 @@ void DrawMenu(GameWorld& w)
 {
     GameState& s = w.State;
     TDirectDrawSurface* surface = w.Display.Surface();
-    surface->Fill(0);
+    // The two bands of the menus cover the whole screen; the other screens start black.
+    const bool bands = s.MenuScreen == 1 || s.MenuScreen == 2 || s.MenuScreen == 5;
+    if (!bands)
+        surface->Fill(0);
     if (s.MenuScreen == 3) {
         DrawMenuItem(w, "<<<Пауза>>>", TextX, HeadingY, true);
         drawItems(w, PauseMenu, TextX);
@@ -181,12 +184,12 @@ void DrawMenu(GameWorld& w)
         PresentFrame(w);
         return;
     }
-    if (s.MenuScreen == 0) {
-        drawAboutTexts(w);
-    } else {
+    if (bands) {
         // Pixel values as the settings hold them: only the low 16 bits count.
         surface->FillRect({0, TitleBandHeight, ScreenWidth, ScreenHeight}, static_cast<uint16_t>(w.Settings.MenuBackColor));
         surface->FillRect({0, 0, ScreenWidth, TitleBandHeight}, static_cast<uint16_t>(w.Settings.MenuTitleColor));
+    } else {
+        drawAboutTexts(w);
     }
     pulseLogo(s);
     if (s.MenuScreen != 0)

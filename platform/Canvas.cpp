@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -8,28 +9,139 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace platform {
 
 namespace {
-QColor qColor(uint32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
-
 std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
-} // namespace
 
-Canvas::Canvas(PixelBuffer& target)
-    : target_(target),
-      image_(std::make_unique<QImage>(reinterpret_cast<uchar*>(target.data()), target.width(), target.height(),
-                                      target.pitch() * 2, QImage::Format_RGB16)),
-      painter_(std::make_unique<QPainter>())
+// One character as coverage values (0 to 255), placed relative to the pen on the baseline.
+struct Glyph {
+    int left = 0, top = 0, width = 0, height = 0;
+    int advance = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// A font at one pixel size with every glyph it has drawn so far.
+class GlyphFont {
+public:
+    GlyphFont(const std::string& name, int points) : name_(name), points_(points)
+    {
+        const auto [family, bold] = Canvas::substituteFont(name);
+        font_.setFamily(QString::fromStdString(family));
+        font_.setBold(bold);
+        font_.setPixelSize(std::max(1, (points * 96 + 36) / 72));
+        const QFontMetrics metrics(font_);
+        ascent_ = metrics.ascent();
+        height_ = metrics.height();
+    }
+
+    bool is(const std::string& name, int points) const { return points == points_ && name == name_; }
+    int ascent() const { return ascent_; }
+    int height() const { return height_; }
+
+    const Glyph& glyph(char32_t character)
+    {
+        const auto found = glyphs_.find(character);
+        if (found != glyphs_.end())
+            return found->second;
+        return glyphs_.emplace(character, render(character)).first->second;
+    }
+
+private:
+    Glyph render(char32_t character) const
+    {
+        const QString text = QString::fromUcs4(&character, 1);
+        const QFontMetrics metrics(font_);
+        const QRect bounds = metrics.boundingRect(text).adjusted(-2, -2, 2, 2);
+        Glyph glyph;
+        glyph.advance = metrics.horizontalAdvance(text);
+        if (bounds.isEmpty())
+            return glyph;
+        QImage image(bounds.size(), QImage::Format_Grayscale8);
+        image.fill(0);
+        QPainter painter(&image);
+        painter.setFont(font_);
+        painter.setPen(Qt::white);
+        painter.drawText(-bounds.x(), -bounds.y(), text);
+        painter.end();
+        glyph.left = bounds.x();
+        glyph.top = bounds.y();
+        glyph.width = bounds.width();
+        glyph.height = bounds.height();
+        glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
+        for (int y = 0; y < glyph.height; ++y)
+            std::copy_n(image.constScanLine(y), glyph.width, glyph.coverage.begin() + static_cast<ptrdiff_t>(y) * glyph.width);
+        return glyph;
+    }
+
+    std::string name_;
+    int points_;
+    QFont font_;
+    int ascent_ = 0;
+    int height_ = 0;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+// The fonts the game has used; a game uses a handful, so a list serves.
+GlyphFont& glyphFont(const std::string& name, int points)
 {
+    static std::vector<std::unique_ptr<GlyphFont>> fonts;
+    for (const auto& font : fonts)
+        if (font->is(name, points))
+            return *font;
+    return *fonts.emplace_back(std::make_unique<GlyphFont>(name, points));
 }
 
-Canvas::~Canvas() { Release(); }
+// The next character of UTF-8 text; a byte that starts no valid sequence stands for itself.
+char32_t nextCharacter(std::string_view text, size_t& at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(at);
+    const int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3 : (first >> 3) == 0x1E ? 4 : 1;
+    if (length == 1 || at + length > text.size()) {
+        ++at;
+        return first;
+    }
+    char32_t character = first & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+        character = (character << 6) | (byte(at + i) & 0x3F);
+    at += length;
+    return character;
+}
+
+// Mixes `color` into an RGB565 pixel by `alpha` of 255.
+uint16_t blend(uint16_t pixel, uint16_t color, unsigned alpha)
+{
+    if (alpha == 255)
+        return color;
+    const auto mix = [alpha](unsigned from, unsigned to) { return from + ((to - from) * alpha + 127) / 255; };
+    const unsigned r = mix(pixel >> 11, color >> 11);
+    const unsigned g = mix((pixel >> 5) & 0x3F, (color >> 5) & 0x3F);
+    const unsigned b = mix(pixel & 0x1F, color & 0x1F);
+    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+void drawGlyph(PixelBuffer& target, const Glyph& glyph, int x, int y, uint16_t color)
+{
+    const int left = std::max(0, -x), top = std::max(0, -y);
+    const int right = std::min(glyph.width, target.width() - x), bottom = std::min(glyph.height, target.height() - y);
+    for (int row = top; row < bottom; ++row) {
+        const uint8_t* coverage = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
+        uint16_t* pixels = target.row(y + row) + x;
+        for (int column = left; column < right; ++column)
+            if (coverage[column] != 0)
+                pixels[column] = blend(pixels[column], color, coverage[column]);
+    }
+}
+} // namespace
 
 std::pair<std::string, bool> Canvas::substituteFont(const std::string& name)
 {
@@ -46,34 +158,25 @@ std::pair<std::string, bool> Canvas::substituteFont(const std::string& name)
     return {name, false};
 }
 
-QPainter& Canvas::painter()
-{
-    if (!painter_->isActive()) {
-        painter_->begin(image_.get());
-        appliedFontSize_ = -1;
-    }
-    return *painter_;
-}
-
 void Canvas::TextOut(int x, int y, std::string_view text)
 {
-    QPainter& p = painter();
-    if (Font.Name != appliedFontName_ || Font.Size != appliedFontSize_) {
-        const auto [family, bold] = substituteFont(Font.Name);
-        QFont font(QString::fromStdString(family));
-        font.setBold(bold);
-        font.setPixelSize(std::max(1, (Font.Size * 96 + 36) / 72));
-        p.setFont(font);
-        appliedFontName_ = Font.Name;
-        appliedFontSize_ = Font.Size;
+    GlyphFont& font = glyphFont(Font.Name, Font.Size);
+    const int baseline = y + font.ascent();
+    if (Brush.Style == BrushStyle::Solid) {
+        int width = 0;
+        for (size_t at = 0; at < text.size();)
+            width += font.glyph(nextCharacter(text, at)).advance;
+        const uint16_t brush = rgb565FromColor(Brush.Color);
+        for (int row = std::max(0, y); row < std::min(target_.height(), y + font.height()); ++row)
+            std::fill(target_.row(row) + std::max(0, x), target_.row(row) + std::clamp(x + width, 0, target_.width()), brush);
     }
-    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QFontMetrics metrics = p.fontMetrics();
-    const QRect box(x, y, metrics.horizontalAdvance(string), metrics.height());
-    if (Brush.Style == BrushStyle::Solid)
-        p.fillRect(box, qColor(Brush.Color));
-    p.setPen(qColor(Font.Color));
-    p.drawText(x, y + metrics.ascent(), string);
+    const uint16_t color = rgb565FromColor(Font.Color);
+    int penX = x;
+    for (size_t at = 0; at < text.size();) {
+        const Glyph& glyph = font.glyph(nextCharacter(text, at));
+        drawGlyph(target_, glyph, penX + glyph.left, baseline + glyph.top, color);
+        penX += glyph.advance;
+    }
 }
 
 void Canvas::MoveTo(int x, int y)
@@ -105,12 +208,6 @@ void Canvas::LineTo(int x, int y)
     }
     penX_ = x;
     penY_ = y;
-}
-
-void Canvas::Release()
-{
-    if (painter_->isActive())
-        painter_->end();
 }
 
 } // namespace platform

@@ -2,17 +2,14 @@
 #include "PixelBuffer.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-class QPainter;
-class QImage;
-
 namespace platform {
 
-// The text-and-line drawing context of a surface. Text painting starts with the first TextOut
-// and must be ended with Release() before the surface's pixels are copied or presented.
+// The text-and-line drawing context of a surface. Text and lines are written straight into the
+// surface's pixels: each glyph is rendered once per font and size, then kept, so drawing the
+// same texts frame after frame costs only the blending and allocates nothing.
 class Canvas {
 public:
     enum class BrushStyle { Solid, Clear };
@@ -27,32 +24,28 @@ public:
     };
 
     // The target's pixels must stay where they are for the canvas's life.
-    explicit Canvas(PixelBuffer& target);
-    ~Canvas();
+    explicit Canvas(PixelBuffer& target) : target_(target) {}
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     BrushProps Brush;
     FontProps Font;
 
+    // Text with its top-left corner at (x, y); a solid brush fills the text's box first.
     void TextOut(int x, int y, std::string_view text); // text is UTF-8
     void MoveTo(int x, int y);
     void LineTo(int x, int y); // the pen: black, one pixel; the end point is not drawn
-    void Release();
+    // Ends drawing before the pixels are copied or presented. Everything is already in the
+    // pixels, so nothing is left to do; callers keep the old contract.
+    void Release() {}
 
     // The family and weight that stand in for a font name of the game's settings.
     static std::pair<std::string, bool> substituteFont(const std::string& name);
 
 private:
-    QPainter& painter();
-
     PixelBuffer& target_;
-    std::unique_ptr<QImage> image_;
-    std::unique_ptr<QPainter> painter_;
     int penX_ = 0;
     int penY_ = 0;
-    std::string appliedFontName_;
-    int appliedFontSize_ = -1;
 };
 
 } // namespace platform

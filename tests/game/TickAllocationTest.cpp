@@ -1,0 +1,80 @@
+// Nothing is allocated in a menu tick or a match tick: the game counts every allocation the
+// whole program makes while ticks run, after a first pass has warmed every cache up.
+#include "game/Form1.h"
+#include "platform/headless/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TickAllocationTest : public testing::Test {
+protected:
+    TickAllocationTest() : system(platform::installHeadless(3)), folder(fs::temp_directory_path() / ("alloc-" + std::to_string(::getpid())))
+    {
+        system.printMessages = false;
+        fs::create_directories(folder);
+        std::ofstream(folder / "GAME.INI", std::ios::binary) << "[Game]\r\nGameLevel=1\r\nTime=1000\r\n";
+        form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
+        form->Show();
+    }
+    ~TickAllocationTest() override
+    {
+        form.reset();
+        fs::remove_all(folder);
+    }
+    void tick(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            system.clock().advance(25);
+            system.application().runIdle();
+        }
+    }
+    long allocationsIn(int ticks)
+    {
+        const long before = allocations.load();
+        tick(ticks);
+        return allocations.load() - before;
+    }
+
+    platform::HeadlessPlatform& system;
+    fs::path folder;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(TickAllocationTest, MenuAndMatchTicksAllocateNothing)
+{
+    tick(100);
+    EXPECT_EQ(allocationsIn(100), 0) << "main menu";
+    for (uint16_t key : {vk::Return, vk::Return}) {
+        uint16_t down = key, up = key;
+        form->FormKeyDown(down, 0);
+        form->FormKeyUp(up, 0);
+    }
+    tick(49 + 440); // every digit has been drawn once
+    ASSERT_EQ(form->InMatch, 1);
+    EXPECT_EQ(allocationsIn(100), 0) << "match";
+}
+
+} // namespace
