@@ -27,6 +27,7 @@ struct Glyph {
     int left = 0, top = 0, width = 0, height = 0;
     int advance = 0;
     std::vector<uint8_t> coverage;
+    std::vector<std::pair<int, int>> inked; // per row: the columns [first, last) that have ink
 };
 
 // A font at one pixel size with every glyph it has drawn so far.
@@ -77,8 +78,16 @@ private:
         glyph.width = bounds.width();
         glyph.height = bounds.height();
         glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
-        for (int y = 0; y < glyph.height; ++y)
-            std::copy_n(image.constScanLine(y), glyph.width, glyph.coverage.begin() + static_cast<ptrdiff_t>(y) * glyph.width);
+        for (int y = 0; y < glyph.height; ++y) {
+            const uint8_t* row = image.constScanLine(y);
+            std::copy_n(row, glyph.width, glyph.coverage.begin() + static_cast<ptrdiff_t>(y) * glyph.width);
+            int first = 0, last = glyph.width;
+            while (first < last && row[first] == 0)
+                ++first;
+            while (last > first && row[last - 1] == 0)
+                --last;
+            glyph.inked.emplace_back(first, last);
+        }
         return glyph;
     }
 
@@ -122,10 +131,11 @@ uint16_t blend(uint16_t pixel, uint16_t color, unsigned alpha)
 {
     if (alpha == 255)
         return color;
-    const auto mix = [alpha](unsigned from, unsigned to) { return from + ((to - from) * alpha + 127) / 255; };
-    const unsigned r = mix(pixel >> 11, color >> 11);
-    const unsigned g = mix((pixel >> 5) & 0x3F, (color >> 5) & 0x3F);
-    const unsigned b = mix(pixel & 0x1F, color & 0x1F);
+    // from + (to - from) * alpha / 255, rounded, without a division.
+    const auto mix = [alpha](int from, int to) { return from + (((to - from) * static_cast<int>(alpha) * 257 + 32768) >> 16); };
+    const int r = mix(pixel >> 11, color >> 11);
+    const int g = mix((pixel >> 5) & 0x3F, (color >> 5) & 0x3F);
+    const int b = mix(pixel & 0x1F, color & 0x1F);
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
@@ -136,7 +146,8 @@ void drawGlyph(PixelBuffer& target, const Glyph& glyph, int x, int y, uint16_t c
     for (int row = top; row < bottom; ++row) {
         const uint8_t* coverage = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
         uint16_t* pixels = target.row(y + row) + x;
-        for (int column = left; column < right; ++column)
+        const auto [first, last] = glyph.inked[row];
+        for (int column = std::max(left, first); column < std::min(right, last); ++column)
             if (coverage[column] != 0)
                 pixels[column] = blend(pixels[column], color, coverage[column]);
     }
