@@ -132,6 +132,8 @@ bool DesktopDisplay::setMode(const DisplayMode& mode)
 // ---------------------------------------------------------------------------------------------
 // Platform
 
+DesktopPlatform::DesktopPlatform() { useDetectableAutoRepeat(); }
+
 DesktopPlatform::~DesktopPlatform()
 {
     // The installed platform outlives the QApplication, which takes its cursors with it.

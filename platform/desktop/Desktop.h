@@ -81,9 +81,14 @@ public:
     void pressed(uint16_t key);
 };
 
+// On X11, has the server send a held key's repeats as key presses alone. By default it sends
+// release-press pairs, and Qt takes a release for real when the press behind it has not arrived
+// yet: the game would see a held key let go.
+void useDetectableAutoRepeat();
+
 class DesktopPlatform : public Platform {
 public:
-    DesktopPlatform() = default;
+    DesktopPlatform();
     ~DesktopPlatform() override;
 
     DesktopApplication& application() override { return application_; }

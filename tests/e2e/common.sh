@@ -14,20 +14,8 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display number and writes it to the pipe once it listens. -noreset: by
-# default the server resets whenever its last client leaves (every xdotool call is a client, and
-# so is a program that ended), and a client that connects during the reset is turned away.
-exec {ready}<> <(:)
-Xvfb -displayfd "$ready" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 20 number <&"$ready" || fail "Xvfb did not start"
-export DISPLAY=:$number
-for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended"
-    sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb takes no clients"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb || fail "no X server"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 cp "$program" "$work/ferrowind"
 

@@ -1,4 +1,4 @@
-// The lock keys through the X11 keyboard extension. The X11 headers define macros (None, Bool,
+// The keyboard through the X11 keyboard extension: the lock keys and the auto-repeat. The X11 headers define macros (None, Bool,
 // KeyPress, ...) that clash with Qt's names, so they are included in this file only.
 #include "Desktop.h"
 
@@ -13,9 +13,13 @@ namespace platform {
 
 namespace {
 
+// The X display, only when Qt runs on X11 (not on Wayland or offscreen, even with an X server
+// about).
 Display* x11Display()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
 }
 
@@ -85,6 +89,14 @@ void DesktopLockKeys::pressed(uint16_t key)
     if (const Atom name = XInternAtom(display, lock->indicator, True); name != None) {
         XkbSetNamedIndicator(display, name, True, !indicatorOn(display, *lock), False, nullptr);
         XFlush(display);
+    }
+}
+
+void useDetectableAutoRepeat()
+{
+    if (Display* display = x11Display()) {
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(display, True, &supported);
     }
 }
 

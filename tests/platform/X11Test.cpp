@@ -1,0 +1,166 @@
+// The desktop platform on a real X server (this binary runs under Xvfb, on Qt's xcb platform):
+// the lock keys through the X keyboard extension, and the key events the server sends.
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/GameWindowWidget.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// Last: the X11 headers define macros (None, Bool, Status, ...) that clash with other headers.
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace platform;
+
+bool runEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// The test's own connection to the X server, beside Qt's: it plays the user's keyboard.
+class X11Test : public testing::Test {
+protected:
+    X11Test() : x(XOpenDisplay(nullptr)) {}
+    ~X11Test() override
+    {
+        if (x)
+            XCloseDisplay(x);
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_NE(x, nullptr);
+    }
+
+    unsigned lockedModifiers()
+    {
+        XkbStateRec state{};
+        XkbGetState(x, XkbUseCoreKbd, &state);
+        return state.locked_mods;
+    }
+    bool indicatorOn(const char* name)
+    {
+        Bool on = False;
+        XkbGetNamedIndicator(x, XInternAtom(x, name, False), nullptr, &on, nullptr, nullptr);
+        return on;
+    }
+    void key(KeySym keysym, bool down)
+    {
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, keysym), down, CurrentTime);
+        XSync(x, False);
+    }
+
+    Display* x;
+};
+
+TEST_F(X11Test, CapsAndNumLockAreTheLockedModifiers)
+{
+    const struct {
+        uint16_t key;
+        KeySym keysym;
+    } locks[] = {{vk::Capital, XK_Caps_Lock}, {vk::NumLock, XK_Num_Lock}};
+    DesktopLockKeys keys;
+    for (const auto& lock : locks) {
+        SCOPED_TRACE(lock.key);
+        const unsigned mask = XkbKeysymToModifiers(x, lock.keysym);
+        ASSERT_NE(mask, 0u);
+        XkbLockModifiers(x, XkbUseCoreKbd, mask, mask);
+        XSync(x, False);
+        EXPECT_TRUE(keys.isOn(lock.key));
+        keys.pressed(lock.key); // the keyboard switches these itself
+        EXPECT_TRUE(keys.isOn(lock.key));
+
+        keys.switchOff(lock.key);
+        EXPECT_FALSE(keys.isOn(lock.key)); // a round trip: the server has done the switch
+        EXPECT_EQ(lockedModifiers() & mask, 0u);
+        keys.switchOff(lock.key);
+        EXPECT_FALSE(keys.isOn(lock.key));
+    }
+}
+
+// The usual X keymaps bind Scroll Lock to no modifier: the key's light is its state, switched by
+// the game window when the key goes down.
+TEST_F(X11Test, ScrollLockIsItsLight)
+{
+    ASSERT_EQ(XkbKeysymToModifiers(x, XK_Scroll_Lock), 0u) << "this keymap locks a modifier with Scroll Lock";
+    DesktopLockKeys keys;
+    keys.switchOff(vk::Scroll);
+    EXPECT_FALSE(keys.isOn(vk::Scroll));
+    keys.pressed(vk::Scroll);
+    EXPECT_TRUE(keys.isOn(vk::Scroll));
+    EXPECT_TRUE(indicatorOn("Scroll Lock"));
+    keys.pressed(vk::Scroll);
+    EXPECT_FALSE(keys.isOn(vk::Scroll));
+
+    keys.pressed(vk::Scroll);
+    keys.switchOff(vk::Scroll);
+    EXPECT_FALSE(keys.isOn(vk::Scroll));
+    EXPECT_FALSE(indicatorOn("Scroll Lock"));
+}
+
+class X11WindowTest : public X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        window->handlers.keyDown = [this](uint16_t key, ShiftState) { events.emplace_back('d', key); };
+        window->handlers.keyUp = [this](uint16_t key, ShiftState) { events.emplace_back('u', key); };
+        window->show();
+        ASSERT_TRUE(runEventsUntil([this] { return widget().isActiveWindow(); }));
+    }
+    GameWindowWidget& widget() { return static_cast<DesktopWindow&>(*window).widget(); }
+
+    DesktopPlatform platform;
+    std::unique_ptr<platform::Window> window = platform.createGameWindow();
+    std::vector<std::pair<char, uint16_t>> events;
+};
+
+TEST_F(X11WindowTest, BothShiftKeysAre16AndBothCtrlKeys17)
+{
+    const std::pair<KeySym, uint16_t> keys[] = {
+        {XK_Shift_L, vk::Shift}, {XK_Shift_R, vk::Shift}, {XK_Control_L, vk::Control}, {XK_Control_R, vk::Control}};
+    for (const auto& [keysym, expected] : keys) {
+        SCOPED_TRACE(XKeysymToString(keysym));
+        events.clear();
+        key(keysym, true);
+        key(keysym, false);
+        ASSERT_TRUE(runEventsUntil([this] { return events.size() == 2; }));
+        EXPECT_EQ(events, (std::vector<std::pair<char, uint16_t>>{{'d', expected}, {'u', expected}}));
+    }
+}
+
+// The server repeats a held key; the game sees it go down again and again, and up only once.
+TEST_F(X11WindowTest, AHeldKeyRepeatsItsKeyDownAndIsReleasedOnce)
+{
+    XkbSetAutoRepeatRate(x, XkbUseCoreKbd, 50, 10);
+    XAutoRepeatOn(x);
+    key(XK_a, true);
+    const bool repeated = runEventsUntil([this] { return events.size() >= 5; });
+    key(XK_a, false);
+    ASSERT_TRUE(repeated) << "no auto-repeat";
+    ASSERT_TRUE(runEventsUntil([this] { return !events.empty() && events.back().first == 'u'; }));
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+        EXPECT_EQ(events[i], std::make_pair('d', uint16_t{'A'})) << "event " << i;
+    EXPECT_EQ(events.back(), std::make_pair('u', uint16_t{'A'}));
+}
+
+} // namespace
