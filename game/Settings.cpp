@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <variant>
 #include <vector>
 
@@ -191,7 +190,7 @@ void loadSkin(TForm1& form, const std::string& value, TDXImageList& list)
     try {
         list.Items.LoadFromFile(path);
     } catch (const std::exception& error) {
-        std::cerr << "ferrowind: skin " << path << " not loaded: " << error.what() << std::endl;
+        platform::current().printError("skin " + path + " not loaded: " + error.what());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <stdexcept>
 
@@ -74,6 +75,11 @@ void Application::notifyActivation(bool active)
     auto listeners = activationListeners_;
     for (auto& entry : listeners)
         entry.second(active);
+}
+
+void Platform::printError(const std::string& text)
+{
+    std::fprintf(stderr, "ferrowind: %s\n", text.c_str());
 }
 
 } // namespace platform

@@ -180,6 +180,9 @@ public:
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
     // The standard error box: an event handler failed, the program goes on.
     void showError(const std::exception& error) { showMessage("Ferrowind", error.what()); }
+    // A line on the error output, for what goes wrong without needing an answer (start the game
+    // from a terminal to see it).
+    virtual void printError(const std::string& text);
     // The system cursor display count: the cursor shows while it is 0 or more. Returns the new count.
     virtual int showCursor(bool show) = 0;
     virtual Size screenSize() = 0;

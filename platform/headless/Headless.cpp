@@ -131,6 +131,13 @@ void HeadlessPlatform::showMessage(const std::string& caption, const std::string
     }
 }
 
+void HeadlessPlatform::printError(const std::string& text)
+{
+    errors.push_back(text);
+    if (printMessages)
+        Platform::printError(text);
+}
+
 uint32_t HeadlessPlatform::randomizeSeed()
 {
     // Mixes the clock with the run's seed (a 32-bit integer hash finaliser), so

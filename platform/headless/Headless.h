@@ -116,11 +116,13 @@ public:
     std::unique_ptr<Window> createGameWindow() override;
 
     void showMessage(const std::string& caption, const std::string& text) override;
+    void printError(const std::string& text) override;
     int showCursor(bool show) override { return cursorCount += show ? 1 : -1; }
     Size screenSize() override { return screen; }
 
-    // Every message shown so far, as "CAPTION: TEXT".
+    // Every message shown so far, as "CAPTION: TEXT", and every line of error output.
     std::vector<std::string> messages;
+    std::vector<std::string> errors;
     bool printMessages = true;
     int cursorCount = 0;
     Size screen{1024, 768};

@@ -72,11 +72,13 @@ TEST(SettingsNumberTest, DecimalHexadecimalAndBrokenValues)
         const char* text;
         int32_t expected;
     };
+    // Broken values give the fallback, 99, which no valid value here spells.
     for (const Case& c : {Case{"16", 16}, {"0x10", 16}, {"$10", 16}, {"0X1f", 31}, {"-5", -5}, {"+7", 7},
-                          {"12abc", -1}, {"", -1}, {"abc", -1}, {"0x", -1}, {"$", -1}, {"- 5", -1},
-                          {"2147483647", 2147483647}, {"2147483648", -1}, {"-2147483648", INT32_MIN},
-                          {"$FFFFFFFF", -1}, {"0x100000000", -1}, {"--5", -1}, {"1.5", -1}}) {
-        EXPECT_EQ(parseSettingNumber(c.text, -1), c.expected) << c.text;
+                          {"-0x10", -16}, {"+$10", 16}, {"-$1", -1}, {"12abc", 99}, {"", 99}, {"abc", 99},
+                          {"0x", 99}, {"$", 99}, {"- 5", 99}, {"0x-5", 99}, {"2147483647", 2147483647},
+                          {"2147483648", 99}, {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1}, {"$FFFFFFFE", -2},
+                          {"0x100000000", 99}, {"--5", 99}, {"1.5", 99}}) {
+        EXPECT_EQ(parseSettingNumber(c.text, 99), c.expected) << c.text;
     }
     EXPECT_EQ(parseSettingNumber("12abc", 40), 40);
 }
@@ -183,11 +185,17 @@ TEST_F(SettingsTest, ConfigSubfolderHoldsTheSettingsAndSkins)
 
 TEST_F(SettingsTest, UnreadableSkinKeepsThePicturesAndTheRestIsRead)
 {
+    const int builtinSkyWidth = create()->BackGround.Items.Items(0).Width();
     writeAll(folder / "broken.frwp", "not a skin");
     writeAll(folder / "GAME.INI", "[Skins]\r\nBackGround=broken.frwp\r\n[Controls]\r\nP1Left=90\r\n");
     const auto form = create();
     EXPECT_EQ(form->KeyP1Left, 90);
     EXPECT_TRUE(system.messages.empty());
+    EXPECT_EQ(system.errors, (std::vector<std::string>{"skin " + (folder / "broken.frwp").string() +
+                                                       " not loaded: Invalid stream format"}));
+    // The built-in sky is still there.
+    ASSERT_EQ(form->BackGround.Items.Count(), 1);
+    EXPECT_EQ(form->BackGround.Items.Items(0).Width(), builtinSkyWidth);
 }
 
 TEST_F(SettingsTest, SaveThatCannotWriteKeepsTheOldFile)
