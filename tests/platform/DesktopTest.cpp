@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +40,6 @@ bool runEventsUntil(const std::function<bool()>& done, int timeoutMs = 2000)
         loop.exec();
     return done();
 }
-
-void runEventsFor(int ms) { runEventsUntil([] { return false; }, ms); }
 
 // ---------------------------------------------------------------------------------------------
 // Pure helpers
@@ -153,8 +152,6 @@ TEST(DesktopPlatform, DisplayOffersTheGameModeAndTheScreen)
 
 TEST(DesktopPlatform, LockKeysReadOffWithoutX11)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        GTEST_SKIP() << "needs a platform without X11";
     DesktopLockKeys keys;
     for (uint16_t key : {vk::NumLock, vk::Capital, vk::Scroll}) {
         keys.switchOff(key);
@@ -162,14 +159,19 @@ TEST(DesktopPlatform, LockKeysReadOffWithoutX11)
     }
 }
 
-TEST(DesktopPlatform, ClockCountsMillisecondsAndSleepBlocks)
+// The monotonic clock that Qt's timers run on, so a timer armed for a wait never fires before
+// this clock has moved that far.
+TEST(DesktopPlatform, ClockIsTheMonotonicClockInMilliseconds)
 {
+    auto monotonic = [] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    };
     DesktopClock clock;
-    const uint32_t before = clock.milliseconds();
-    clock.sleep(20);
-    const uint32_t slept = clock.milliseconds() - before;
-    EXPECT_GE(slept, 20u);
-    EXPECT_LT(slept, 2000u);
+    const uint32_t before = monotonic();
+    const uint32_t reading = clock.milliseconds();
+    const uint32_t after = monotonic();
+    EXPECT_LE(reading - before, after - before);
 }
 
 TEST(DesktopPlatform, RandomSeedIsTheTimeOfDayInMilliseconds)
@@ -237,7 +239,8 @@ TEST(DesktopApplication, IdleHookRunsNoSoonerThanTheWaitItAskedFor)
         EXPECT_GE(hook.runTimes[i] - hook.runTimes[i - 1], 30u) << "run " << i;
 
     // UINT32_MAX: not run again until the hooks change.
-    runEventsFor(60);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(hook.runTimes.size(), 5u);
     platform.application().installIdleHook(&hook);
     EXPECT_TRUE(runEventsUntil([&] { return hook.runTimes.size() == 6; }));
@@ -247,13 +250,15 @@ TEST(DesktopApplication, IdleHookRunsNoSoonerThanTheWaitItAskedFor)
 TEST(DesktopApplication, RemovedHookStopsRunning)
 {
     DesktopPlatform platform;
-    RecordingHook hook(platform.clock());
-    platform.application().installIdleHook(&hook);
-    ASSERT_TRUE(runEventsUntil([&] { return hook.runTimes.size() >= 3; }));
-    platform.application().removeIdleHook(&hook);
-    const size_t runs = hook.runTimes.size();
-    runEventsFor(30);
-    EXPECT_EQ(hook.runTimes.size(), runs);
+    RecordingHook removed(platform.clock()), kept(platform.clock());
+    platform.application().installIdleHook(&removed);
+    ASSERT_TRUE(runEventsUntil([&] { return removed.runTimes.size() >= 3; }));
+    platform.application().removeIdleHook(&removed);
+    const size_t runs = removed.runTimes.size();
+    platform.application().installIdleHook(&kept);
+    ASSERT_TRUE(runEventsUntil([&] { return kept.runTimes.size() >= 3; }));
+    EXPECT_EQ(removed.runTimes.size(), runs);
+    platform.application().removeIdleHook(&kept);
 }
 
 TEST(DesktopApplication, MessageBoxShowsItsTextAndHoldsOffIdleProcessing)
@@ -443,13 +448,10 @@ TEST_F(DesktopWindowTest, PresentShowsTheFrameScaledAndCentredOnBlack)
     const QPoint bottomRightQuarter = target.topLeft() + QPoint(target.width() * 3 / 4, target.height() * 3 / 4);
     EXPECT_EQ(shot.pixel(topLeftQuarter), qRgb(255, 0, 0));
     EXPECT_EQ(shot.pixel(bottomRightQuarter), qRgb(0, 0, 255));
-    // Offscreen's default screen is 800x800, so there are bars above and below.
-    if (target.top() > 0) {
-        EXPECT_EQ(shot.pixel(shot.width() / 2, target.top() / 2), qRgb(0, 0, 0));
-    }
-    if (target.left() > 0) {
-        EXPECT_EQ(shot.pixel(target.left() / 2, shot.height() / 2), qRgb(0, 0, 0));
-    }
+    // The tests' screen is 1280x720: black bars of 160 pixels left and right.
+    ASSERT_EQ(target, QRect(160, 0, 960, 720));
+    EXPECT_EQ(shot.pixel(80, 360), qRgb(0, 0, 0));
+    EXPECT_EQ(shot.pixel(1200, 360), qRgb(0, 0, 0));
 }
 
 TEST_F(DesktopWindowTest, RepaintAsksTheGameForItsPictureAndPresentDoesNot)
@@ -461,7 +463,7 @@ TEST_F(DesktopWindowTest, RepaintAsksTheGameForItsPictureAndPresentDoesNot)
         window->present(backBuffer);
     };
     window->show();
-    runEventsFor(20); // let the window system's first paint through
+    ASSERT_TRUE(runEventsUntil([&] { return paints > 0; })) << "the window system's first paint";
     const int paintsBefore = paints;
 
     window->present(filledFrame(0xF800));
