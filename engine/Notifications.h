@@ -42,3 +42,26 @@ public:
 private:
     std::vector<std::pair<const void*, Handler>> handlers_;
 };
+
+// Binds a component (`owner`) to a device component, or unbinds it with nullptr: it leaves the
+// device it was bound to (`bound`) and registers `onNotice` with the new one. The device's
+// Destroying notice unbinds it; every other notice goes to `onNotice`. Picture lists, wave lists
+// and sprite engines all bind this way.
+template <typename Device, typename OnNotice>
+void BindToDevice(const void* owner, Device*& bound, Device* device, OnNotice onNotice)
+{
+    if (bound)
+        bound->UnRegisterNotifyEvent(owner);
+    bound = device;
+    if (!bound)
+        return;
+    bound->RegisterNotifyEvent(owner, [owner, &bound, onNotice](auto code, Device& sender) {
+        if (code != decltype(code)::Destroying) {
+            onNotice(code, sender);
+            return;
+        }
+        // Unregistering drops this very handler: nothing it holds is touched afterwards.
+        bound = nullptr;
+        sender.UnRegisterNotifyEvent(owner);
+    });
+}

@@ -298,19 +298,12 @@ TDXImageList::~TDXImageList() { SetDXDraw(nullptr); }
 
 void TDXImageList::SetDXDraw(TDXDraw* display)
 {
-    if (dxDraw_)
-        dxDraw_->UnRegisterNotifyEvent(this);
-    dxDraw_ = display;
-    if (dxDraw_)
-        dxDraw_->RegisterNotifyEvent(this, [this](DisplayNotification code, TDXDraw& sender) { displayNotified(code, sender); });
+    BindToDevice(this, dxDraw_, display, [this](DisplayNotification code, TDXDraw& sender) { displayNotified(code, sender); });
 }
 
 void TDXImageList::displayNotified(DisplayNotification code, TDXDraw& display)
 {
     switch (code) {
-    case DisplayNotification::Destroying:
-        SetDXDraw(nullptr);
-        break;
     case DisplayNotification::Initialized:
         Items.Initialize(display);
         break;

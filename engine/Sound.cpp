@@ -346,19 +346,12 @@ TDXWaveList::~TDXWaveList() { SetDXSound(nullptr); }
 
 void TDXWaveList::SetDXSound(TDXSound* sound)
 {
-    if (dxSound_)
-        dxSound_->UnRegisterNotifyEvent(this);
-    dxSound_ = sound;
-    if (dxSound_)
-        dxSound_->RegisterNotifyEvent(this, [this](SoundNotification code, TDXSound& sender) { soundNotified(code, sender); });
+    BindToDevice(this, dxSound_, sound, [this](SoundNotification code, TDXSound& sender) { soundNotified(code, sender); });
 }
 
 void TDXWaveList::soundNotified(SoundNotification code, TDXSound& sound)
 {
     switch (code) {
-    case SoundNotification::Destroying:
-        SetDXSound(nullptr);
-        break;
     case SoundNotification::Initialized:
         Items.Initialize(sound);
         break;

@@ -208,21 +208,12 @@ TDXSpriteEngine::~TDXSpriteEngine()
 
 void TDXSpriteEngine::SetDXDraw(TDXDraw* display)
 {
-    if (dxDraw_)
-        dxDraw_->UnRegisterNotifyEvent(this);
-    dxDraw_ = display;
-    if (dxDraw_)
-        dxDraw_->RegisterNotifyEvent(this, [this](DisplayNotification code, TDXDraw& sender) {
-            displayNotified(code, sender);
-        });
+    BindToDevice(this, dxDraw_, display, [this](DisplayNotification code, TDXDraw& sender) { displayNotified(code, sender); });
 }
 
 void TDXSpriteEngine::displayNotified(DisplayNotification code, TDXDraw& display)
 {
     switch (code) {
-    case DisplayNotification::Destroying:
-        SetDXDraw(nullptr);
-        break;
     case DisplayNotification::Initialized:
         engine_.SetSurface(display.Surface());
         break;
