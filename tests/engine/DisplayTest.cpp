@@ -267,6 +267,7 @@ TEST_F(DisplayTest, ErrorClasses)
     EXPECT_THROW(display->Display.SetBitCount(15), EDirectDrawError);
     try {
         display->Display.SetBitCount(12);
+        ADD_FAILURE() << "a 12-bit mode was taken";
     } catch (const EDirectDrawError& error) {
         EXPECT_STREQ(error.what(), "It should be either of 8 or 16 or 24 or 32");
     }

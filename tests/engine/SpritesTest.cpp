@@ -320,6 +320,7 @@ TEST(SpriteImageTest, FrameRules)
     };
     const std::vector<Case> cases = {
         {false, 4, 3.5, 1, 1, 3, 0}, // stops on the last frame
+        {false, 4, 2.5, 1, 1, 3.5, 1}, // still inside the last frame: runs on
         {false, 4, 2, 1, 2, 3, 0},
         {false, 4, 1, 0.5, 1, 1.5, 0.5},
         {false, 0, 0, 0, 1, 0, 0},
@@ -489,18 +490,19 @@ TEST_F(SpriteComponentTest, ImageSpriteStretchesItsFrameOverItsBox)
     EXPECT_EQ(pixel(10, 20), red);
     EXPECT_EQ(pixel(13, 23), red);
 
-    // Past the last pattern the frame shows blank, though the sprite counts as drawn.
-    display->Surface()->Fill(0);
+    // Past the last pattern the frame shows nothing, though the sprite counts as drawn.
+    const uint16_t untouched = 0x1234;
+    display->Surface()->Fill(untouched);
     sprite->FramePos = 2;
     sprites.Draw();
-    EXPECT_EQ(pixel(10, 20), 0);
+    EXPECT_EQ(pixel(10, 20), untouched);
     EXPECT_EQ(sprites.Engine()->DrawnCount(), 1);
 
     // Without a picture nothing is drawn.
     sprite->Image = nullptr;
     sprite->FramePos = 0;
     sprites.Draw();
-    EXPECT_EQ(pixel(10, 20), 0);
+    EXPECT_EQ(pixel(10, 20), untouched);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTime>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -177,8 +178,14 @@ TEST(DesktopPlatform, ClockIsTheMonotonicClockInMilliseconds)
 TEST(DesktopPlatform, RandomSeedIsTheTimeOfDayInMilliseconds)
 {
     DesktopPlatform platform;
+    const uint32_t before = static_cast<uint32_t>(QTime::currentTime().msecsSinceStartOfDay());
     platform.randomize();
-    EXPECT_LT(platform.random().seed(), 24u * 60 * 60 * 1000);
+    const uint32_t after = static_cast<uint32_t>(QTime::currentTime().msecsSinceStartOfDay());
+    const uint32_t seed = platform.random().seed();
+    if (before <= after)
+        EXPECT_TRUE(before <= seed && seed <= after) << before << " " << seed << " " << after;
+    else // midnight passed in between
+        EXPECT_TRUE(before <= seed || seed <= after) << before << " " << seed << " " << after;
 }
 
 // ---------------------------------------------------------------------------------------------
