@@ -97,7 +97,9 @@ TEST_F(PicturesTest, ComputedPatternCount)
         int width, height, patternWidth, patternHeight, skipWidth, count;
     };
     for (const Case& c : {Case{1920, 64, 64, 64, 0, 30}, Case{1024, 64, 64, 64, 0, 16}, Case{100, 50, 0, 0, 0, 1},
-                          Case{70, 10, 30, 10, 5, 2}, Case{65, 10, 30, 10, 5, 2}}) {
+                          Case{70, 10, 30, 10, 5, 2}, Case{65, 10, 30, 10, 5, 2},
+                          // A leftover wider than a pattern adds none: only an exact fit counts.
+                          Case{101, 10, 30, 10, 5, 2}}) {
         TPictureCollectionItem& item = add("", c.width, c.height, c.patternWidth, c.patternHeight);
         item.SkipWidth = c.skipWidth;
         EXPECT_EQ(item.PatternCount(), c.count) << c.width << "x" << c.height;
