@@ -1,6 +1,6 @@
-// The built-in pictures: the generator redraws exactly the files that ship, and those files hold
-// every picture list item by item as the game looks them up (positions, names, pattern sizes,
-// colour keys, picture sizes and depths).
+// The built-in pictures: the generator redraws the lists that ship, and those files hold every
+// picture list item by item as the game looks them up (positions, names, pattern sizes, colour
+// keys, picture sizes and depths).
 #include "engine/FormatsCollection.h"
 #include "platform/PixelBuffer.h"
 
@@ -35,7 +35,10 @@ const std::vector<std::string> generatedFiles = {
     "BackGround.pictures", "Rocket.pictures", "launcher.bmp", "updater.bmp",
 };
 
-TEST(PicturesGenerator, RedrawsTheCommittedFilesByteForByte)
+// The drawing goes through Qt's rasteriser and FreeType, whose pixels differ a little between
+// versions, so the redrawn files are compared with the committed ones in everything but their
+// pixels: the same items with the same names, pattern sizes, keys and picture sizes.
+TEST(PicturesGenerator, RedrawsTheCommittedLists)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -46,10 +49,36 @@ TEST(PicturesGenerator, RedrawsTheCommittedFilesByteForByte)
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 
     for (const std::string& file : generatedFiles) {
+        SCOPED_TRACE(file);
         const std::vector<uint8_t> drawn = readFile(folder.filePath(QString::fromStdString(file)).toStdString());
-        EXPECT_FALSE(drawn.empty()) << file;
-        EXPECT_TRUE(drawn == readFile(committedFolder + "/" + file))
-            << file << " differs from the committed file: regenerate with ferrowind-draw-pictures assets/builtin";
+        const std::vector<uint8_t> committed = readFile(committedFolder + "/" + file);
+        if (file.ends_with(".bmp")) {
+            const DibImage drawnImage = readBmpFile(drawn), committedImage = readBmpFile(committed);
+            EXPECT_EQ(drawnImage.Width, committedImage.Width);
+            EXPECT_EQ(drawnImage.Height, committedImage.Height);
+            EXPECT_EQ(drawnImage.BitCount, committedImage.BitCount);
+            continue;
+        }
+        const std::vector<PictureItemRecord> drawnItems = readPictureCollection(drawn);
+        const std::vector<PictureItemRecord> committedItems = readPictureCollection(committed);
+        ASSERT_EQ(drawnItems.size(), committedItems.size());
+        for (size_t i = 0; i < drawnItems.size(); ++i) {
+            const PictureItemRecord& a = drawnItems[i];
+            const PictureItemRecord& b = committedItems[i];
+            SCOPED_TRACE("item " + std::to_string(i));
+            EXPECT_EQ(a.Name, b.Name);
+            EXPECT_EQ(a.PatternWidth, b.PatternWidth);
+            EXPECT_EQ(a.PatternHeight, b.PatternHeight);
+            EXPECT_EQ(a.SkipWidth, b.SkipWidth);
+            EXPECT_EQ(a.SkipHeight, b.SkipHeight);
+            EXPECT_EQ(a.Transparent, b.Transparent);
+            EXPECT_EQ(a.TransparentColor, b.TransparentColor);
+            EXPECT_EQ(a.SystemMemory, b.SystemMemory);
+            EXPECT_EQ(a.Picture.Class, b.Picture.Class);
+            EXPECT_EQ(a.Picture.Image.Width, b.Picture.Image.Width);
+            EXPECT_EQ(a.Picture.Image.Height, b.Picture.Image.Height);
+            EXPECT_EQ(a.Picture.Image.BitCount, b.Picture.Image.BitCount);
+        }
     }
 }
 
