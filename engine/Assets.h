@@ -5,11 +5,9 @@
 #include "Sound.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
-
-// The seven built-in picture lists, by name.
-inline const char* const BuiltinPictureLists[] = {"Images", "Plane", "P1Images", "P2Images", "sky", "BackGround", "Rocket"};
 
 // An embedded file ("Images.pictures", "wave-00.wav", "launcher.bmp", ...); EInOutError when
 // there is no such file.
@@ -18,5 +16,6 @@ std::vector<uint8_t> BuiltinFile(const std::string& name);
 // Fills a list with the built-in pictures of that name.
 void LoadBuiltinPictures(TPictureCollection& list, const std::string& listName);
 
-// Fills the wave list with the built-in sounds: the looped music first, the effects by name.
-void LoadBuiltinWaves(TWaveCollection& waves);
+// Fills the wave list with the built-in sounds "wave-00.wav", "wave-01.wav", ..., one for each
+// of `names` and named by it; the first, the music, is looped.
+void LoadBuiltinWaves(TWaveCollection& waves, std::span<const char* const> names);

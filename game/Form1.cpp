@@ -41,8 +41,8 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
     Display.AutoSize = true;
     Display.OnInitialize = [this](TDXDraw&) { DisplayInitialize(); };
 
-    for (TDXImageList* list : {&Images, &Plane, &P1Images, &P2Images, &BackGround, &sky, &Rocket})
-        list->SetDXDraw(&Display);
+    for (const GamePictureList& list : GamePictureLists)
+        (this->*list.List).SetDXDraw(&Display);
     Sprite.SetDXDraw(&Display);
     BSprite.SetDXDraw(&Display);
     Sound.AutoInitialize = true;
@@ -80,10 +80,9 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
 
 void TForm1::loadBuiltinAssets()
 {
-    TDXImageList* const lists[] = {&Images, &Plane, &P1Images, &P2Images, &sky, &BackGround, &Rocket};
-    for (size_t i = 0; i < std::size(lists); ++i)
-        LoadBuiltinPictures(lists[i]->Items, BuiltinPictureLists[i]);
-    LoadBuiltinWaves(WaveList.Items);
+    for (const GamePictureList& list : GamePictureLists)
+        LoadBuiltinPictures((this->*list.List).Items, list.Name);
+    LoadBuiltinWaves(WaveList.Items, GameWaveNames);
 }
 
 TForm1::~TForm1()

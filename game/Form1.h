@@ -83,3 +83,19 @@ private:
 
 // The folder of a program file, with a trailing slash.
 std::string folderOf(const std::string& programPath);
+
+// The game window's picture lists in the order they are made: each one's name (also the name of
+// its built-in pictures) and its place in the window.
+struct GamePictureList {
+    const char* Name;
+    TDXImageList TForm1::*List;
+};
+inline constexpr GamePictureList GamePictureLists[] = {
+    {"Images", &TForm1::Images}, {"Plane", &TForm1::Plane},           {"P1Images", &TForm1::P1Images},
+    {"P2Images", &TForm1::P2Images}, {"sky", &TForm1::sky},           {"BackGround", &TForm1::BackGround},
+    {"Rocket", &TForm1::Rocket},
+};
+
+// The names of the game window's sounds, in their order; the game plays the unnamed ones by
+// position (0 the music, 1 to 4 the taunts, 5 the shot, 6 the explosion, 7 and 8 the winners).
+inline constexpr const char* GameWaveNames[] = {"", "", "", "", "", "", "", "", "", "Health", "Laugh", "menu", "brona", "end", "Rocket"};

@@ -5,6 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/Errors.h"
 #include "engine/Formats.h"
+#include "game/Form1.h"
 #include "platform/FileSystem.h"
 #include "platform/Windows1251.h"
 
@@ -164,15 +165,15 @@ void build(const std::string& out, const std::vector<std::string>& itemTexts)
 // The game's own picture lists, each under a "LIST NAME" line, then its sounds.
 void builtin()
 {
-    for (const char* list : BuiltinPictureLists) {
-        std::cout << "LIST " << list << '\n';
-        const std::vector<PictureItemRecord> items = readPictureCollection(BuiltinFile(std::string(list) + ".pictures"));
+    for (const GamePictureList& list : GamePictureLists) {
+        std::cout << "LIST " << list.Name << '\n';
+        const std::vector<PictureItemRecord> items = readPictureCollection(BuiltinFile(std::string(list.Name) + ".pictures"));
         for (size_t index = 0; index < items.size(); ++index)
             std::cout << itemLine(index, items[index]) << '\n';
     }
     std::cout << "WAVES\n";
     TWaveCollection waves;
-    LoadBuiltinWaves(waves);
+    LoadBuiltinWaves(waves, GameWaveNames);
     for (int32_t index = 0; index < waves.Count(); ++index) {
         const TWaveCollectionItem& wave = waves.Items(index);
         const platform::SoundFormat format = wave.Wave.SoundFormat();
@@ -185,12 +186,12 @@ void builtin()
 // Saves one built-in list as a skin file, to start a skin from.
 void exportBuiltin(const std::string& name, const std::string& out)
 {
-    const auto known = std::find_if(std::begin(BuiltinPictureLists), std::end(BuiltinPictureLists),
-                                    [&name](const char* list) { return name == list; });
-    if (known == std::end(BuiltinPictureLists)) {
+    const auto known = std::find_if(std::begin(GamePictureLists), std::end(GamePictureLists),
+                                    [&name](const GamePictureList& list) { return name == list.Name; });
+    if (known == std::end(GamePictureLists)) {
         std::string names;
-        for (const char* list : BuiltinPictureLists)
-            names += names.empty() ? list : std::string(", ") + list;
+        for (const GamePictureList& list : GamePictureLists)
+            names += names.empty() ? list.Name : std::string(", ") + list.Name;
         throw UsageError("no built-in list is called \"" + name + "\" (there are " + names + ")");
     }
     if (!platform::writeFileAtomically(platform::resolvePath(out), BuiltinFile(name + ".pictures")))
