@@ -76,6 +76,9 @@ protected:
         fs::remove_all(root);
         fs::create_directories(app);
         fs::permissions(root, fs::perms(0755));
+        // The build folder may be closed to other users: "nobody" runs a copy of its own.
+        fs::copy_file(FERROWIND_SIM, sim);
+        fs::permissions(sim, fs::perms(0755));
     }
     ~SettingsFilesTest() override
     {
@@ -99,7 +102,7 @@ protected:
         }
         QStringList arguments{"--dir", QString::fromStdString(app.string()), "--ticks", "1", "--script",
                               QString::fromStdString(script.string())};
-        process.start(FERROWIND_SIM, arguments + extra);
+        process.start(QString::fromStdString(sim.string()), arguments + extra);
         // A start that blocks on a file is the fault looked for; a minute is far beyond a run.
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -121,6 +124,7 @@ protected:
     bool playedWith(int time) const { return output.find("\"GameTime\":" + std::to_string(time) + ",") != std::string::npos; }
 
     fs::path root;
+    fs::path sim = root / "ferrowind-sim";
     fs::path app = root / "app";
     fs::path script = root / "script.txt";
     fs::path ini = app / "GAME.INI";
