@@ -25,6 +25,15 @@ bool hudRow(int32_t placement, int32_t& y)
     return true;
 }
 
+// A wipe has ended on a menu screen: the pause menu or the About screen, first item selected.
+void showMenuAfterWipe(GameState& s, int32_t screen)
+{
+    s.MenuScreen = screen;
+    s.MenuActive = 1;
+    s.MenuItemCount = 4;
+    s.MenuSelection = 1;
+}
+
 void drawBackground(GameWorld& w)
 {
     TDirectDrawSurface* surface = w.Display.Surface();
@@ -184,19 +193,13 @@ void RunFrame(GameWorld& w)
         if (WipeStep(w)) {
             s.Paused = 1;
             s.PauseWipe = 0;
-            s.MenuScreen = 3;
-            s.MenuActive = 1;
-            s.MenuItemCount = 4;
-            s.MenuSelection = 1;
+            showMenuAfterWipe(s, 3);
         }
         PresentFrame(w);
     } else if (s.AboutWipe) {
         if (WipeStep(w)) {
             s.AboutWipe = 0;
-            s.MenuScreen = 0;
-            s.MenuActive = 1;
-            s.MenuItemCount = 4;
-            s.MenuSelection = 1;
+            showMenuAfterWipe(s, 0);
         }
         PresentFrame(w);
     } else if (s.MenuActive) {
