@@ -1,6 +1,7 @@
 #include "platform/desktop/CloseSignals.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/GameWindowWidget.h"
+#include "tests/platform/RunEvents.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,22 +26,6 @@
 namespace {
 
 using namespace platform;
-
-// Runs the event loop until `done` holds or the time is up; returns `done()`.
-bool runEventsUntil(const std::function<bool()>& done, int timeoutMs = 2000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Pure helpers

@@ -2,6 +2,7 @@
 // the lock keys through the X keyboard extension, and the key events the server sends.
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/GameWindowWidget.h"
+#include "tests/platform/RunEvents.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -21,20 +22,8 @@ namespace {
 
 using namespace platform;
 
-bool runEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
+// The X server answers more slowly than the offscreen platform.
+constexpr int XServerTimeoutMs = 5000;
 
 // The test's own connection to the X server, beside Qt's: it plays the user's keyboard.
 class X11Test : public testing::Test {
@@ -125,7 +114,7 @@ protected:
         window->handlers.keyDown = [this](uint16_t key, ShiftState) { events.emplace_back('d', key); };
         window->handlers.keyUp = [this](uint16_t key, ShiftState) { events.emplace_back('u', key); };
         window->show();
-        ASSERT_TRUE(runEventsUntil([this] { return widget().isActiveWindow(); }));
+        ASSERT_TRUE(runEventsUntil([this] { return widget().isActiveWindow(); }, XServerTimeoutMs));
     }
     GameWindowWidget& widget() { return static_cast<DesktopWindow&>(*window).widget(); }
 
@@ -143,7 +132,7 @@ TEST_F(X11WindowTest, BothShiftKeysAre16AndBothCtrlKeys17)
         events.clear();
         key(keysym, true);
         key(keysym, false);
-        ASSERT_TRUE(runEventsUntil([this] { return events.size() == 2; }));
+        ASSERT_TRUE(runEventsUntil([this] { return events.size() == 2; }, XServerTimeoutMs));
         EXPECT_EQ(events, (std::vector<std::pair<char, uint16_t>>{{'d', expected}, {'u', expected}}));
     }
 }
@@ -154,10 +143,10 @@ TEST_F(X11WindowTest, AHeldKeyRepeatsItsKeyDownAndIsReleasedOnce)
     XkbSetAutoRepeatRate(x, XkbUseCoreKbd, 50, 10);
     XAutoRepeatOn(x);
     key(XK_a, true);
-    const bool repeated = runEventsUntil([this] { return events.size() >= 5; });
+    const bool repeated = runEventsUntil([this] { return events.size() >= 5; }, XServerTimeoutMs);
     key(XK_a, false);
     ASSERT_TRUE(repeated) << "no auto-repeat";
-    ASSERT_TRUE(runEventsUntil([this] { return !events.empty() && events.back().first == 'u'; }));
+    ASSERT_TRUE(runEventsUntil([this] { return !events.empty() && events.back().first == 'u'; }, XServerTimeoutMs));
     for (size_t i = 0; i + 1 < events.size(); ++i)
         EXPECT_EQ(events[i], std::make_pair('d', uint16_t{'A'})) << "event " << i;
     EXPECT_EQ(events.back(), std::make_pair('u', uint16_t{'A'}));
