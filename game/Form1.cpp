@@ -126,7 +126,7 @@ void TForm1::FormShow()
 
 void TForm1::DisplayInitialize()
 {
-    CreateEffectSprites(*this);
+    CreateEffectSprites(world_);
     Timer.SetEnabled(true);
     LogoPulse = 10;
 }

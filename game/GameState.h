@@ -8,9 +8,26 @@
 // so no reader can miss a variable.
 #include "engine/Surface.h"
 
+#include <array>
 #include <cstdint>
 
 using Flag = uint8_t;
+
+// One shot slot; direction 0 marks a free slot.
+struct Shot {
+    int32_t Direction = 0;
+    int32_t X = 0, Y = 0;
+    int32_t Travelled = 0; // ticks flown
+};
+// Slots 1 to 99 of a player's shots are elements 0 to 98.
+using ShotTable = std::array<Shot, 99>;
+
+struct Mine {
+    int32_t X = 0, Y = 0;
+    int32_t Alive = 0;
+};
+// Mines 1 to 100 are elements 0 to 99.
+using MineTable = std::array<Mine, 100>;
 
 // X(type, name): one state variable.
 #define FERROWIND_GAME_STATE(X)                                                                              \
@@ -51,6 +68,7 @@ using Flag = uint8_t;
     X(int32_t, Player2Health)                                                                                \
     X(int32_t, Player2DeathTimer)                                                                            \
     X(int32_t, DamageCountdown)                                                                              \
+    X(Flag, VoicePending)                                                                                    \
     /* Held keys: 1 while held. */                                                                          \
     X(int32_t, P1LeftHeld)                                                                                   \
     X(int32_t, P1RightHeld)                                                                                  \
@@ -69,16 +87,33 @@ using Flag = uint8_t;
     X(int32_t, Player1RocketX)                                                                               \
     X(int32_t, Player1RocketY)                                                                               \
     X(Flag, Player1RocketLatch)                                                                              \
+    X(int32_t, Player1RocketTick)                                                                            \
+    X(int32_t, Player1RocketGoal)                                                                            \
     X(int32_t, Player2Rockets)                                                                               \
     X(int32_t, Player2RocketTimer)                                                                           \
     X(int32_t, Player2RocketDirection)                                                                       \
     X(int32_t, Player2RocketX)                                                                               \
     X(int32_t, Player2RocketY)                                                                               \
     X(Flag, Player2RocketLatch)                                                                              \
+    X(int32_t, Player2RocketTick)                                                                            \
+    X(int32_t, Player2RocketGoal)                                                                            \
+    /* Shots in flight. */                                                                                  \
+    X(ShotTable, Player1Shots)                                                                               \
+    X(ShotTable, Player2Shots)                                                                               \
     /* Bonuses. */                                                                                          \
     X(int32_t, BonusKind)                                                                                    \
     X(int32_t, BonusWait)                                                                                    \
     X(int32_t, BonusTimer)                                                                                   \
+    X(int32_t, BonusX)                                                                                       \
+    X(int32_t, BonusY)                                                                                       \
+    /* Mines and clouds. */                                                                                 \
+    X(MineTable, Mines)                                                                                      \
+    X(int32_t, Cloud1Direction)                                                                              \
+    X(int32_t, Cloud1X)                                                                                      \
+    X(int32_t, Cloud1Y)                                                                                      \
+    X(int32_t, Cloud2Direction)                                                                              \
+    X(int32_t, Cloud2X)                                                                                      \
+    X(int32_t, Cloud2Y)                                                                                      \
     /* The menu screens' logo and the plane that flies behind the menus. */                                 \
     X(int32_t, LogoPulse)                                                                                    \
     X(Flag, LogoPulseRising)                                                                                 \
@@ -94,8 +129,8 @@ struct GameState {
 #undef FERROWIND_DECLARE_STATE
 };
 
-// Visits every state variable with its name: visit(name, value) for integers and flags,
-// visit(name, rect) for rectangles.
+// Visits every state variable with its name: visit(name, value) for integers, flags, rectangles
+// and the shot and mine tables.
 template <typename State, typename Visitor>
 void visitGameState(State& s, Visitor&& visit)
 {

@@ -107,6 +107,33 @@ std::string jsonString(const std::string& text)
     return quoted + "\"";
 }
 
+// A list of numbers as a JSON array.
+std::string jsonArray(std::initializer_list<int64_t> numbers)
+{
+    std::string json = "[";
+    for (const int64_t number : numbers)
+        json += (json.size() > 1 ? "," : "") + std::to_string(number);
+    return json + "]";
+}
+
+std::string jsonValue(const TRect& rect) { return jsonArray({rect.Left, rect.Top, rect.Right, rect.Bottom}); }
+std::string jsonValue(const Shot& shot) { return jsonArray({shot.Direction, shot.X, shot.Y, shot.Travelled}); }
+std::string jsonValue(const Mine& mine) { return jsonArray({mine.X, mine.Y, mine.Alive}); }
+template <typename Number>
+std::enable_if_t<std::is_arithmetic_v<Number>, std::string> jsonValue(Number number)
+{
+    return std::to_string(static_cast<int64_t>(number));
+}
+// A table as an array of its entries: shots as [direction, x, y, travelled], mines as [x, y, alive].
+template <typename Entry, size_t Count>
+std::string jsonValue(const std::array<Entry, Count>& table)
+{
+    std::string json = "[";
+    for (const Entry& entry : table)
+        json += (json.size() > 1 ? "," : "") + jsonValue(entry);
+    return json + "]";
+}
+
 // One line of JSON: the tick count, then every state variable and setting under its own name.
 std::string stateJson(TForm1& form, platform::LockKeys& locks, int64_t tick)
 {
@@ -115,11 +142,7 @@ std::string stateJson(TForm1& form, platform::LockKeys& locks, int64_t tick)
         json += ",\"";
         json += name;
         json += "\":";
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, TRect>)
-            json += "[" + std::to_string(value.Left) + "," + std::to_string(value.Top) + "," +
-                    std::to_string(value.Right) + "," + std::to_string(value.Bottom) + "]";
-        else
-            json += std::to_string(static_cast<int64_t>(value));
+        json += jsonValue(value);
     });
     for (const auto& [name, key] : {std::pair{"NumLock", vk::NumLock}, {"CapsLock", vk::Capital}, {"ScrollLock", vk::Scroll}})
         json += ",\"" + std::string(name) + "\":" + (locks.isOn(key) ? "1" : "0");

@@ -153,10 +153,11 @@ TEST_F(GameFlowTest, OptionsShowTheirGroupsByLevel)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], std::make_pair(level >= 3, false));
         EXPECT_EQ(system.messages.size(), level >= 3 ? 0u : 1u);
-        if (level < 3)
+        if (level < 3) {
             EXPECT_EQ(system.messages[0], Caption + "Доступна только настройка управления!!!\r\n"
                                                     "Чтобы получить доступ к дополнительным настройкам,\r\n"
                                                     "необходимо выиграть у компьютера на высоком уровне сложности");
+        }
     }
 }
 
@@ -210,7 +211,9 @@ TEST_F(GameFlowTest, AWholeMatchAgainstTheComputerOpensTheTwoPlayerGame)
 TEST_F(GameFlowTest, AMatchLastsItsTimeAndOneSecondMore)
 {
     for (const int seconds : {0, 120}) {
-        start("[Game]\r\nGameLevel=1\r\nTime=" + std::to_string(seconds) + "\r\n");
+        // Only the countdown sounds: the planes meet and burst and bonuses come out meanwhile.
+        start("[Game]\r\nGameLevel=1\r\nTime=" + std::to_string(seconds) +
+              "\r\n[Sounds]\r\nexplosion=0\r\nvoice=0\r\nBonus=0\r\n");
         startMatch();
         std::vector<int> endSounds; // frames left at each "end"
         int ticks = 0;

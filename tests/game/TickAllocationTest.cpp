@@ -35,7 +35,8 @@ protected:
     {
         system.printMessages = false;
         fs::create_directories(folder);
-        std::ofstream(folder / "GAME.INI", std::ios::binary) << "[Game]\r\nGameLevel=1\r\nTime=1000\r\n";
+        std::ofstream(folder / "GAME.INI", std::ios::binary) << "[Game]\r\nGameLevel=1\r\nTime=1000\r\n[Mines]\r\nCount=100\r\n"
+                                                       "[Sounds]\r\nMusic=0\r\nexplosion=0\r\nshoot=0\r\nvoice=0\r\nBonus=0\r\nMenu=0\r\nGameEnd=0\r\n";
         form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
         form->Show();
     }
@@ -51,6 +52,12 @@ protected:
             system.application().runIdle();
         }
     }
+    void press(uint16_t key)
+    {
+        uint16_t down = key, up = key;
+        form->FormKeyDown(down, 0);
+        form->FormKeyUp(up, 0);
+    }
     long allocationsIn(int ticks)
     {
         const long before = allocations.load();
@@ -63,18 +70,26 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
+// The sounds are off here: a sound that plays again while it still plays gets a voice of its
+// own the first time it overlaps that often (the sound component keeps it for later plays), and
+// the rarest clips could first overlap at any time.
 TEST_F(TickAllocationTest, MenuAndMatchTicksAllocateNothing)
 {
     tick(100);
     EXPECT_EQ(allocationsIn(100), 0) << "main menu";
-    for (uint16_t key : {vk::Return, vk::Return}) {
-        uint16_t down = key, up = key;
-        form->FormKeyDown(down, 0);
-        form->FormKeyUp(up, 0);
-    }
-    tick(49 + 440); // every digit has been drawn once
+    press(vk::Return);
+    press(vk::Return);
+    tick(49);
     ASSERT_EQ(form->InMatch, 1);
-    EXPECT_EQ(allocationsIn(100), 0) << "match";
+    // A busy match: both players fire all the time, player 1 climbs into the top edge and comes
+    // back again and again, player 2 flies into mines and the other plane, bonuses come and go.
+    for (uint16_t key : {uint16_t(16), uint16_t(17), uint16_t('W')}) {
+        uint16_t down = key;
+        form->FormKeyDown(down, 0);
+    }
+    tick(3000);
+    EXPECT_GT(form->Player1Deaths, 10);
+    EXPECT_EQ(allocationsIn(2000), 0) << "match";
 }
 
 } // namespace
