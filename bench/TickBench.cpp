@@ -74,6 +74,42 @@ void MatchTick(benchmark::State& state)
 }
 BENCHMARK(MatchTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A busy match: both planes firing with 20 shots each in flight, both rockets flying, 100 mines,
+// a bonus out, the clouds and the heads-up display. Both planes are shielded, so nothing ends a
+// tick early; they fly level across the screen and wrap round at the sides.
+void BusyMatchTick(benchmark::State& state)
+{
+    Game game("[Game]\r\nGameLevel=1\r\nTime=100000\r\nPaint=1\r\n[Clouds]\r\nEnabled=1\r\n"
+              "[Mines]\r\nCount=100\r\nexplosion=0\r\n");
+    game.press(vk::Return);
+    game.press(vk::Return);
+    for (int i = 0; i < 49; ++i)
+        game.tick();
+    TForm1& form = *game.form;
+    form.ShieldRequest = 3;
+    form.P1FireHeld = form.P2FireHeld = 1;
+    form.Player1Y = 250;
+    form.Player2Y = 450;
+    for (int i = 0; i < 40; ++i) // the shots fill up
+        game.tick();
+    const auto keepBusy = [&form] {
+        form.Player1RocketTimer = form.Player2RocketTimer = 40;
+        form.Player1RocketDirection = form.Player2RocketDirection = form.Player1RocketDirection ? form.Player1RocketDirection : 3;
+        form.BonusWait = 0;
+        form.BonusTimer = 1;
+        form.BonusX = 500;
+        form.BonusY = 650;
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        keepBusy();
+        game.tick();
+    }
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - begin;
+    state.counters["budget%"] = elapsed.count() / static_cast<double>(state.iterations()) / 25.0 * 100.0;
+}
+BENCHMARK(BusyMatchTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv)
