@@ -45,6 +45,7 @@ using MineTable = std::array<Mine, 100>;
     X(int32_t, WipeBottomY)                                                                                  \
     X(Flag, VsComputer)                                                                                      \
     X(int32_t, Difficulty)                                                                                   \
+    X(int32_t, ComputerHold) /* ticks the computer pilot keeps its last course */                            \
     /* The match clock and scores. */                                                                       \
     X(int32_t, MatchFramesLeft)                                                                              \
     X(int32_t, MatchSecondsLeft)                                                                             \
