@@ -96,6 +96,25 @@ TEST_F(SimRunTest, SeedMakesRunsRepeatable)
     EXPECT_TRUE(anyDiffers);
 }
 
+TEST_F(SimRunTest, AMatchAgainstTheComputerIsRepeatableTickForTick)
+{
+    // Into a match at the hard level, then the whole state every 50 ticks.
+    std::string text = "1 down 13\n2 down 40\n3 down 13\n4 down 40\n5 down 40\n6 down 13\n60 down 16\n";
+    for (int tick = 100; tick <= 1000; tick += 50)
+        text += std::to_string(tick) + " state\n";
+    const std::string stateScript = script(text);
+    const auto run1000 = [&](const char* seed) {
+        fs::remove(folder / "Game.ini");
+        EXPECT_EQ(run({"--dir", QString::fromStdString(folder.string()), "--seed", seed, "--ticks", "1000", "--script",
+                       QString::fromStdString(stateScript)}), 0) << errors;
+        return output;
+    };
+    const std::string first = run1000("4");
+    EXPECT_NE(first.find("\"VsComputer\":1,\"Difficulty\":3"), std::string::npos) << first.substr(0, 400);
+    EXPECT_EQ(run1000("4"), first);
+    EXPECT_NE(run1000("5"), first);
+}
+
 TEST_F(SimRunTest, WritesTheBackBufferAsPng)
 {
     const std::string png = (folder / "frame.png").string();
