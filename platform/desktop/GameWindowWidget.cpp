@@ -7,10 +7,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -29,39 +32,6 @@ QRect fitFrame(QSize frame, QSize area)
                  static_cast<int>(width), static_cast<int>(height));
 }
 
-namespace {
-// Widens the 5- and 6-bit channels so that full intensity stays full (31 -> 255, 63 -> 255).
-inline uint32_t rgb32FromRgb565(uint16_t pixel)
-{
-    const uint32_t r = pixel >> 11, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
-    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-}
-} // namespace
-
-void convertFrame(const PixelBuffer& frame, QImage& picture)
-{
-    if (picture.width() != frame.width() || picture.height() != frame.height()
-        || picture.format() != QImage::Format_RGB32)
-        picture = QImage(frame.width(), frame.height(), QImage::Format_RGB32);
-    if (picture.isNull())
-        return;
-    uchar* bits = picture.bits();
-    const qsizetype bytesPerLine = picture.bytesPerLine();
-    const int width = frame.width();
-    for (int y = 0; y < frame.height(); ++y) {
-        const uint16_t* source = frame.row(y);
-        auto* target = reinterpret_cast<uint32_t*>(bits + y * bytesPerLine);
-        // Blocks of a fixed 16 pixels, which the compiler turns into vector code (four times
-        // faster than the plain loop).
-        int x = 0;
-        for (; x + 16 <= width; x += 16)
-            for (int i = 0; i < 16; ++i)
-                target[x + i] = rgb32FromRgb565(source[x + i]);
-        for (; x < width; ++x)
-            target[x] = rgb32FromRgb565(source[x]);
-    }
-}
-
 GameWindowWidget::GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& lockKeys)
     : handlers_(handlers), lockKeys_(lockKeys)
 {
@@ -74,16 +44,69 @@ GameWindowWidget::GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& 
     setFocusPolicy(Qt::StrongFocus);
 }
 
+namespace {
+// Frames are compared in tiles of this many pixels: small enough that a moving plane changes
+// few of them, large enough that comparing is a few long memory compares.
+constexpr int TileWidth = 64;
+constexpr int TileHeight = 16;
+} // namespace
+
+QRegion GameWindowWidget::takeChanges(const PixelBuffer& frame)
+{
+    if (frame.width() != frame_.width() || frame.height() != frame_.height()) {
+        frame_ = frame;
+        return QRegion(0, 0, frame.width(), frame.height());
+    }
+    QRegion changed;
+    for (int top = 0; top < frame.height(); top += TileHeight) {
+        const int bottom = std::min(top + TileHeight, frame.height());
+        int runStart = -1;
+        for (int left = 0; left <= frame.width(); left += TileWidth) {
+            bool differs = false;
+            const int width = std::min(TileWidth, frame.width() - left);
+            for (int y = top; y < bottom && width > 0 && !differs; ++y)
+                differs = std::memcmp(frame.row(y) + left, frame_.row(y) + left, sizeof(uint16_t) * width) != 0;
+            if (differs) {
+                for (int y = top; y < bottom; ++y)
+                    std::memcpy(frame_.row(y) + left, frame.row(y) + left, sizeof(uint16_t) * width);
+                if (runStart < 0)
+                    runStart = left;
+            } else if (runStart >= 0) {
+                changed += QRect(runStart, top, left - runStart, bottom - top);
+                runStart = -1;
+            }
+        }
+        if (runStart >= 0)
+            changed += QRect(runStart, top, frame.width() - runStart, bottom - top);
+    }
+    return changed;
+}
+
+QRegion GameWindowWidget::onScreen(const QRegion& framePart, const QRect& target) const
+{
+    const int64_t frameWidth = frame_.width(), frameHeight = frame_.height();
+    QRegion screen;
+    for (const QRect& part : framePart) {
+        const int64_t left = part.x() * target.width() / frameWidth - 1;
+        const int64_t top = part.y() * target.height() / frameHeight - 1;
+        const int64_t right = ((part.x() + part.width()) * target.width() + frameWidth - 1) / frameWidth + 1;
+        const int64_t bottom = ((part.y() + part.height()) * target.height() + frameHeight - 1) / frameHeight + 1;
+        screen += QRect(target.x() + static_cast<int>(left), target.y() + static_cast<int>(top), static_cast<int>(right - left),
+                        static_cast<int>(bottom - top)) & target;
+    }
+    return screen;
+}
+
 void GameWindowWidget::present(const PixelBuffer& frame)
 {
-    const QSize previousSize = picture_.size();
-    convertFrame(frame, picture_);
+    const QSize previousSize(frame_.width(), frame_.height());
+    const QRegion changed = takeChanges(frame);
     // When paintEvent asked the game for its picture, the paint under way shows it.
-    if (askingForPicture_ || !isVisible())
+    if (askingForPicture_ || !isVisible() || changed.isEmpty())
         return;
     presenting_ = true;
-    if (picture_.size() == previousSize)
-        repaint(fitFrame(picture_.size(), size()));
+    if (QSize(frame_.width(), frame_.height()) == previousSize)
+        repaint(onScreen(changed, fitFrame(previousSize, size())));
     else
         repaint(); // the black borders move too
     presenting_ = false;
@@ -99,17 +122,40 @@ void GameWindowWidget::paintEvent(QPaintEvent* event)
         askingForPicture_ = false;
     }
     QPainter painter(this);
-    const QRect target = fitFrame(picture_.size(), size());
+    const QRect target = fitFrame(QSize(frame_.width(), frame_.height()), size());
     if (!target.contains(event->rect()))
         paintBorders(painter, target);
-    if (!target.isEmpty()) {
-        // Bilinear scaling unless every game pixel becomes a whole block of screen pixels:
-        // nearest-neighbour at a fractional scale makes moving sprites wobble by a pixel, and
-        // smoothing a 32-bit picture costs only about a millisecond more per frame.
-        const bool wholeBlocks = target.width() % picture_.width() == 0 && target.height() % picture_.height() == 0;
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, !wholeBlocks);
-        painter.drawImage(target, picture_);
+    for (const QRect& rect : event->region())
+        scaleInto(painter, target, rect & target);
+}
+
+void GameWindowWidget::scaleInto(QPainter& painter, const QRect& target, const QRect& clip)
+{
+    if (clip.isEmpty())
+        return;
+    // Straight into the window's own picture when that is what the painter paints on.
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (device && device->devType() == QInternal::Image && transform.type() <= QTransform::TxTranslate) {
+        auto* image = static_cast<QImage*>(device);
+        const QPoint offset(qRound(transform.dx()), qRound(transform.dy()));
+        const QRect onImage = clip.translated(offset);
+        const bool rgb32 = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+                           image->format() == QImage::Format_ARGB32_Premultiplied;
+        if (rgb32 && image->rect().contains(onImage)) {
+            const QRect shifted = target.translated(offset);
+            scaler_.scale(frame_, image->bits(), image->bytesPerLine(),
+                          {shifted.x(), shifted.y(), shifted.width(), shifted.height()},
+                          {onImage.x(), onImage.y(), onImage.width(), onImage.height()});
+            return;
+        }
     }
+    if (scratch_.size() != target.size())
+        scratch_ = QImage(target.size(), QImage::Format_RGB32);
+    const QRect local = clip.translated(-target.topLeft());
+    scaler_.scale(frame_, scratch_.bits(), scratch_.bytesPerLine(), {0, 0, target.width(), target.height()},
+                  {local.x(), local.y(), local.width(), local.height()});
+    painter.drawImage(clip.topLeft(), scratch_, local);
 }
 
 void GameWindowWidget::paintBorders(QPainter& painter, const QRect& target)

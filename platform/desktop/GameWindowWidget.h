@@ -1,6 +1,8 @@
 #pragma once
 // The game window on the desktop: a borderless full-screen widget that shows the game's frames
 // scaled to the screen and hands its keys to the game.
+#include "FrameScaler.h"
+
 #include "platform/Platform.h"
 
 #include <QImage>
@@ -16,16 +18,13 @@ class DesktopLockKeys;
 // Where a frame goes in an area: as large as fits with the frame's proportions, centred.
 QRect fitFrame(QSize frame, QSize area);
 
-// Copies an RGB565 frame into a 32-bit picture of the same size (reallocated only when the size
-// changes). The window scales 32-bit pictures far faster than 16-bit ones.
-void convertFrame(const PixelBuffer& frame, QImage& picture);
-
 class GameWindowWidget : public QWidget {
 public:
     GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& lockKeys);
 
+    // Shows a frame: only the parts that changed since the last one are scaled and sent to the
+    // screen, straight into the window's own picture.
     void present(const PixelBuffer& frame);
-    const QImage& picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,10 +35,19 @@ protected:
 
 private:
     void paintBorders(QPainter& painter, const QRect& target);
+    // Copies what changed of `frame` into frame_; returns the changed parts, in frame pixels.
+    QRegion takeChanges(const PixelBuffer& frame);
+    // The window pixels that show a part of the frame (a pixel more around it, for the blending).
+    QRegion onScreen(const QRegion& framePart, const QRect& target) const;
+    // Scales the frame into `clip` of the window, through `painter`'s device where that is the
+    // window's own picture, else through a picture of our own.
+    void scaleInto(QPainter& painter, const QRect& target, const QRect& clip);
 
     Window::Handlers& handlers_;
     DesktopLockKeys& lockKeys_;
-    QImage picture_; // the last frame presented
+    PixelBuffer frame_; // the last frame presented
+    FrameScaler scaler_;
+    QImage scratch_; // for painting into something other than the window's own picture
     bool presenting_ = false;
     bool askingForPicture_ = false;
 };

@@ -6,7 +6,7 @@ start_xvfb() {
     # and so is a program that ended), and a client that connects during the reset is turned away.
     local ready number
     exec {ready}<> <(:)
-    Xvfb -displayfd "$ready" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb -displayfd "$ready" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     read -r -t 20 number <&"$ready" || { echo "Xvfb did not start" >&2; return 1; }
     exec {ready}<&-

@@ -54,10 +54,21 @@ TEST(FitFrame, ScalesToTheScreenKeepingProportionsCentred)
     EXPECT_TRUE(fitFrame({0, 0}, {1920, 1080}).isEmpty());
 }
 
-TEST(ConvertFrame, WidensEveryChannelAndReusesThePicture)
+// A frame scaled into a 32-bit picture the way the game window does it.
+QImage scaled(FrameScaler& scaler, const PixelBuffer& frame, QSize size, QRect clip = {})
 {
-    // Width 19: a block of 16 pixels and a tail of 3, and a padded row (pitch 20) that must not
-    // shift the next row.
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    if (clip.isNull())
+        clip = picture.rect();
+    scaler.scale(frame, picture.bits(), picture.bytesPerLine(), {0, 0, size.width(), size.height()},
+                 {clip.x(), clip.y(), clip.width(), clip.height()});
+    return picture;
+}
+
+TEST(FrameScaler, WidensEveryChannelAtTheFrameSize)
+{
+    // Width 19, a padded row (pitch 20) that must not shift the next row.
     const uint16_t samples[2][3] = {{0xF800, 0x07E0, 0x001F}, {0xFFFF, 0x0000, 0x8410}};
     const QRgb expected[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
                                  {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(132, 130, 132)}};
@@ -65,18 +76,41 @@ TEST(ConvertFrame, WidensEveryChannelAndReusesThePicture)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 19; ++x)
             frame.row(y)[x] = samples[y][x % 3];
-
-    QImage picture;
-    convertFrame(frame, picture);
-    ASSERT_EQ(picture.size(), QSize(19, 2));
+    FrameScaler scaler;
+    const QImage picture = scaled(scaler, frame, {19, 2});
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 19; ++x)
             EXPECT_EQ(picture.pixel(x, y), expected[y][x % 3]) << x << "," << y;
+    // Twice the size: whole blocks of the same pixel.
+    const QImage doubled = scaled(scaler, frame, {38, 4});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 38; ++x)
+            EXPECT_EQ(doubled.pixel(x, y), expected[y / 2][(x / 2) % 3]) << x << "," << y;
+}
 
-    // The next frame of the same size lands in the same memory: nothing is allocated per frame.
-    const uchar* memory = picture.constBits();
-    convertFrame(frame, picture);
-    EXPECT_EQ(picture.constBits(), memory);
+TEST(FrameScaler, BlendsNeighboursAtOtherSizesAndWritesOnlyTheClip)
+{
+    // Black and white columns scaled by one and a half: the pixels in between are grey, the
+    // outermost keep their colour, and nothing outside the clip is touched.
+    PixelBuffer frame(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            frame.row(y)[x] = x % 2 ? 0xFFFF : 0x0000;
+    FrameScaler scaler;
+    const QImage picture = scaled(scaler, frame, {6, 3});
+    EXPECT_EQ(picture.pixel(0, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(5, 1), qRgb(255, 255, 255));
+    for (int x = 1; x < 5; ++x) {
+        const int grey = qRed(picture.pixel(x, 1));
+        EXPECT_GT(grey, 0) << x;
+        EXPECT_LT(grey, 255) << x;
+        EXPECT_EQ(qGreen(picture.pixel(x, 1)), grey);
+    }
+    const QImage clipped = scaled(scaler, frame, {6, 3}, QRect(2, 1, 2, 1));
+    EXPECT_EQ(clipped.pixel(2, 1), picture.pixel(2, 1));
+    EXPECT_EQ(clipped.pixel(3, 1), picture.pixel(3, 1));
+    EXPECT_EQ(clipped.pixel(1, 1), QColor(Qt::magenta).rgb());
+    EXPECT_EQ(clipped.pixel(2, 0), QColor(Qt::magenta).rgb());
 }
 
 TEST(DesktopModes, OfferTheGameModeTheScreenAndTheSmallerOnes)
@@ -444,6 +478,51 @@ TEST_F(DesktopWindowTest, PresentShowsTheFrameScaledAndCentredOnBlack)
     ASSERT_EQ(target, QRect(160, 0, 960, 720));
     EXPECT_EQ(shot.pixel(80, 360), qRgb(0, 0, 0));
     EXPECT_EQ(shot.pixel(1200, 360), qRgb(0, 0, 0));
+}
+
+// Records the parts of the widget that are painted.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+TEST_F(DesktopWindowTest, OnlyWhatChangedIsPaintedAgain)
+{
+    window->show();
+    PixelBuffer frame = filledFrame(0x001F);
+    window->present(frame);
+    QCoreApplication::processEvents(); // the window system's own first paints
+    PaintRecorder recorder;
+    widget().installEventFilter(&recorder);
+
+    window->present(frame);
+    EXPECT_EQ(recorder.paints, 0) << "the same frame again sends nothing";
+
+    frame.row(400)[600] = 0xFFFF; // one pixel changes
+    window->present(frame);
+    ASSERT_EQ(recorder.paints, 1);
+    const QRect target = fitFrame({1024, 768}, widget().size());
+    const QRect painted = recorder.painted.boundingRect();
+    EXPECT_TRUE(target.contains(painted));
+    EXPECT_LT(painted.width() * painted.height(), target.width() * target.height() / 100) << "one tile of the frame";
+    const QPoint pixel(target.x() + 600 * target.width() / 1024, target.y() + 400 * target.height() / 768);
+    EXPECT_TRUE(painted.contains(pixel));
+    widget().removeEventFilter(&recorder);
+
+    const QImage shot = widget().grab().toImage();
+    EXPECT_GT(qBlue(shot.pixel(pixel)), 200);
+    EXPECT_GT(qRed(shot.pixel(pixel)), 0) << "the white pixel shows, blended";
 }
 
 TEST_F(DesktopWindowTest, RepaintAsksTheGameForItsPictureAndPresentDoesNot)
