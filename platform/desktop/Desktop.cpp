@@ -141,7 +141,12 @@ DesktopPlatform::~DesktopPlatform()
         QGuiApplication::restoreOverrideCursor();
 }
 
-std::unique_ptr<Window> DesktopPlatform::createGameWindow() { return std::make_unique<DesktopWindow>(lockKeys_); }
+std::unique_ptr<Window> DesktopPlatform::createGameWindow()
+{
+    if (!presentPath_)
+        presentPath_ = choosePresentPath();
+    return std::make_unique<DesktopWindow>(lockKeys_, *presentPath_);
+}
 
 void DesktopPlatform::showMessage(const std::string& caption, const std::string& text)
 {

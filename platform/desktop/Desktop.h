@@ -1,11 +1,14 @@
 #pragma once
 // The desktop platform: Qt for the application, its windows, keys and message boxes; the
 // monotonic clock; the X11 keyboard for the lock keys. Create it after the QApplication.
+#include "GameWindowWidget.h"
+
 #include "platform/Platform.h"
 #include "platform/openal/OpenAlAudio.h"
 
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -113,6 +116,7 @@ private:
     OpenAlAudio audio_;
     int cursorCount_ = 0;
     bool cursorBlanked_ = false;
+    std::optional<PresentPath> presentPath_; // chosen with the first game window
 };
 
 } // namespace platform

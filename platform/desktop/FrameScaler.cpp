@@ -105,6 +105,18 @@ void FrameScaler::scale(const PixelBuffer& frame, uint8_t* bits, int64_t bytesPe
     for (int y = 0; y < clip.height; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(bits + (clip.y + y) * bytesPerLine) + clip.x;
         const Sample& row = rows_[top + y];
+        if (wholeBlocks_ && target.width == frame.width()) {
+            // The frame's own size: a plain conversion, in fixed blocks of 16 pixels that the
+            // compiler turns into vector code.
+            const uint16_t* source = frame.row(row.index) + left;
+            int i = 0;
+            for (; i + 16 <= clip.width; i += 16)
+                for (int k = 0; k < 16; ++k)
+                    out[i + k] = rgb32(source[i + k]);
+            for (; i < clip.width; ++i)
+                out[i] = rgb32(source[i]);
+            continue;
+        }
         if (wholeBlocks_) {
             const uint16_t* source = frame.row(row.index);
             for (int i = 0; i < clip.width; ++i)

@@ -1,6 +1,7 @@
 #include "GameWindowWidget.h"
 
 #include "Desktop.h"
+#include "GlFrameView.h"
 #include "KeyMap.h"
 
 #include <QCloseEvent>
@@ -9,11 +10,15 @@
 #include <QPaintEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -32,9 +37,26 @@ QRect fitFrame(QSize frame, QSize area)
                  static_cast<int>(width), static_cast<int>(height));
 }
 
-GameWindowWidget::GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& lockKeys)
+PresentPath choosePresentPath()
+{
+    const char* forced = std::getenv("FERROWIND_PRESENT");
+    const std::string choice = forced ? forced : "";
+    if (choice == "gl")
+        return PresentPath::Gpu;
+    if (choice == "raster")
+        return PresentPath::Raster;
+    std::string why;
+    if (GlFrameView::available(why))
+        return PresentPath::Gpu;
+    std::fprintf(stderr, "ferrowind: frames are scaled by the processor, not the GPU: %s\n", why.c_str());
+    return PresentPath::Raster;
+}
+
+GameWindowWidget::GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& lockKeys, PresentPath path)
     : handlers_(handlers), lockKeys_(lockKeys)
 {
+    if (path == PresentPath::Gpu)
+        gl_ = new GlFrameView(this); // a child: the widget deletes it
     setWindowTitle(QStringLiteral("Ferrowind"));
     setWindowFlag(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent); // paintEvent covers every pixel
@@ -97,10 +119,24 @@ QRegion GameWindowWidget::onScreen(const QRegion& framePart, const QRect& target
     return screen;
 }
 
+GameWindowWidget::~GameWindowWidget() = default;
+
+void GameWindowWidget::resizeEvent(QResizeEvent* event)
+{
+    if (gl_)
+        gl_->setGeometry(QRect(QPoint(0, 0), event->size()));
+    QWidget::resizeEvent(event);
+}
+
 void GameWindowWidget::present(const PixelBuffer& frame)
 {
     const QSize previousSize(frame_.width(), frame_.height());
     const QRegion changed = takeChanges(frame);
+    if (gl_) {
+        if (!changed.isEmpty())
+            gl_->present(frame_);
+        return;
+    }
     // When paintEvent asked the game for its picture, the paint under way shows it.
     if (askingForPicture_ || !isVisible() || changed.isEmpty())
         return;
@@ -121,6 +157,8 @@ void GameWindowWidget::paintEvent(QPaintEvent* event)
         handlers_.paint();
         askingForPicture_ = false;
     }
+    if (gl_)
+        return; // the GPU view covers the whole window
     QPainter painter(this);
     const QRect target = fitFrame(QSize(frame_.width(), frame_.height()), size());
     if (!target.contains(event->rect()))
@@ -200,8 +238,8 @@ void GameWindowWidget::closeEvent(QCloseEvent* event)
 
 bool GameWindowWidget::focusNextPrevChild(bool) { return false; }
 
-DesktopWindow::DesktopWindow(DesktopLockKeys& lockKeys)
-    : widget_(std::make_unique<GameWindowWidget>(handlers, lockKeys))
+DesktopWindow::DesktopWindow(DesktopLockKeys& lockKeys, PresentPath path)
+    : widget_(std::make_unique<GameWindowWidget>(handlers, lockKeys, path))
 {
 }
 

@@ -14,13 +14,23 @@
 namespace platform {
 
 class DesktopLockKeys;
+class GlFrameView;
+
+// How frames reach the screen: through the GPU, or scaled by the processor into the window.
+enum class PresentPath { Gpu, Raster };
+
+// The way chosen at start: FERROWIND_PRESENT=gl or raster decides; otherwise the GPU where it
+// works in hardware, else the raster way, and one line on the error output says why.
+PresentPath choosePresentPath();
 
 // Where a frame goes in an area: as large as fits with the frame's proportions, centred.
 QRect fitFrame(QSize frame, QSize area);
 
 class GameWindowWidget : public QWidget {
 public:
-    GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& lockKeys);
+    GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& lockKeys, PresentPath path);
+    ~GameWindowWidget() override;
+    PresentPath path() const { return gl_ ? PresentPath::Gpu : PresentPath::Raster; }
 
     // Shows a frame: only the parts that changed since the last one are scaled and sent to the
     // screen, straight into the window's own picture.
@@ -28,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -48,13 +59,14 @@ private:
     PixelBuffer frame_; // the last frame presented
     FrameScaler scaler_;
     QImage scratch_; // for painting into something other than the window's own picture
+    GlFrameView* gl_ = nullptr; // the GPU way, a child covering the window; null for the raster way
     bool presenting_ = false;
     bool askingForPicture_ = false;
 };
 
 class DesktopWindow : public Window {
 public:
-    explicit DesktopWindow(DesktopLockKeys& lockKeys);
+    DesktopWindow(DesktopLockKeys& lockKeys, PresentPath path);
     ~DesktopWindow() override;
 
     void show() override;

@@ -1,7 +1,9 @@
 // The desktop platform on a real X server (this binary runs under Xvfb, on Qt's xcb platform):
 // the lock keys through the X keyboard extension, and the key events the server sends.
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/FrameScaler.h"
 #include "platform/desktop/GameWindowWidget.h"
+#include "platform/desktop/GlFrameView.h"
 #include "tests/platform/RunEvents.h"
 
 #include <QEventLoop>
@@ -9,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -150,6 +154,38 @@ TEST_F(X11WindowTest, AHeldKeyRepeatsItsKeyDownAndIsReleasedOnce)
     for (size_t i = 0; i + 1 < events.size(); ++i)
         EXPECT_EQ(events[i], std::make_pair('d', uint16_t{'A'})) << "event " << i;
     EXPECT_EQ(events.back(), std::make_pair('u', uint16_t{'A'}));
+}
+
+// Both ways of presenting show the same picture: the GPU's texture drawn into the window and the
+// processor's one-pass scaling, at a whole-number scale (nearest) and at one and a half (smoothed).
+TEST(PresentPaths, GpuAndRasterShowTheSamePicture)
+{
+    PixelBuffer frame(32, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x)
+            frame.row(y)[x] = static_cast<uint16_t>((x * 2) << 11 | (y * 2) << 5 | ((x + y) % 2 ? 31 : 0));
+    for (const QSize size : {QSize(64, 48), QSize(48, 36)}) {
+        GlFrameView view(nullptr);
+        view.resize(size);
+        view.present(frame);
+        view.show();
+        ASSERT_TRUE(runEventsUntil([&view] { return view.isValid(); }, XServerTimeoutMs));
+        const QImage gpu = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(gpu.size(), size);
+
+        QImage raster(size, QImage::Format_RGB32);
+        FrameScaler scaler;
+        scaler.scale(frame, raster.bits(), raster.bytesPerLine(), {0, 0, size.width(), size.height()},
+                     {0, 0, size.width(), size.height()});
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = gpu.pixel(x, y), b = raster.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, size.width() == 64 ? 1 : 4) << size.width() << "x" << size.height();
+    }
 }
 
 } // namespace
