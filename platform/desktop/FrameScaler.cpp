@@ -23,6 +23,17 @@ inline uint32_t blue8(uint16_t pixel)
 }
 inline uint32_t rgb32(uint16_t pixel) { return 0xFF000000u | red8(pixel) << 16 | green8(pixel) << 8 | blue8(pixel); }
 
+// Two 0xFFRRGGBB pixels mixed, `weight` 256ths of the second: red and blue in one 32-bit
+// multiplication, green in another.
+inline uint32_t blendAcross(uint32_t first, uint32_t second, uint32_t weight)
+{
+    const uint32_t keep = 256 - weight;
+    const uint32_t redBlue = ((first & 0xFF00FF) * keep + (second & 0xFF00FF) * weight + 0x800080) >> 8;
+    const uint32_t green = ((first & 0xFF00) * keep + (second & 0xFF00) * weight + 0x8000) >> 8;
+    return 0xFF000000u | (redBlue & 0xFF00FF) | (green & 0xFF00);
+}
+
+
 // Sample positions for scaling `from` pixels to `to`, pixel centres mapped onto pixel centres.
 void samples(int from, int to, std::vector<int32_t>& index, std::vector<uint32_t>& weight)
 {
@@ -60,39 +71,53 @@ void FrameScaler::prepare(int frameWidth, int frameHeight, int targetWidth, int 
     };
     fill(frameWidth, targetWidth, columns_);
     fill(frameHeight, targetHeight, rows_);
-    blendedRed_.assign(static_cast<size_t>(frameWidth), 0);
-    blendedGreen_.assign(static_cast<size_t>(frameWidth), 0);
-    blendedBlue_.assign(static_cast<size_t>(frameWidth), 0);
+    wide_.assign(static_cast<size_t>(frameWidth) + 1, 0);
 }
 
-void FrameScaler::scaleRowBilinear(const PixelBuffer& frame, const Sample& row, const Sample* columns, int count,
-                                   int firstColumn, int lastColumn, uint32_t* out)
+void FrameScaler::scaleRowAcross(const PixelBuffer& frame, int sourceRow, const Sample* columns, int count,
+                                 uint32_t* out)
 {
-    // First the two source rows blended, each channel widened to 8 bits and weighted in
-    // 256ths: a plain loop over memory in order, which the compiler vectorises.
-    const uint16_t* upper = frame.row(row.index);
-    const uint16_t* lower = frame.row(std::min(row.index + 1, frame.height() - 1));
-    const uint32_t below = row.weight, above = 256 - below;
-    uint32_t* red = blendedRed_.data();
-    uint32_t* green = blendedGreen_.data();
-    uint32_t* blue = blendedBlue_.data();
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-        red[x] = red8(upper[x]) * above + red8(lower[x]) * below;
-        green[x] = green8(upper[x]) * above + green8(lower[x]) * below;
-        blue[x] = blue8(upper[x]) * above + blue8(lower[x]) * below;
-    }
-    // Then each target pixel from two neighbouring blended columns.
-    const int lastSource = frame.width() - 1;
-    for (int i = 0; i < count; ++i) {
-        const Sample column = columns[i];
-        const int next = std::min(column.index + 1, lastSource);
-        const uint32_t right = column.weight, left = 256 - right;
-        const uint32_t r = (red[column.index] * left + red[next] * right + 32768) >> 16;
-        const uint32_t g = (green[column.index] * left + green[next] * right + 32768) >> 16;
-        const uint32_t b = (blue[column.index] * left + blue[next] * right + 32768) >> 16;
-        out[i] = 0xFF000000u | r << 16 | g << 8 | b;
-    }
+    // The source row widened to 8-bit channels (a plain loop the compiler vectorises), then
+    // each target column blended from its two neighbours.
+    const uint16_t* source = frame.row(sourceRow);
+    const int first = columns[0].index;
+    const int last = std::min(columns[count - 1].index + 1, frame.width() - 1);
+    uint32_t* wide = wide_.data();
+    for (int x = first; x <= last; ++x)
+        wide[x] = rgb32(source[x]);
+    // The column after the last one used repeats it, so every blend can take its right
+    // neighbour without a bound check.
+    wide[last + 1] = wide[last];
+    for (int i = 0; i < count; ++i)
+        out[i] = blendAcross(wide[columns[i].index], wide[columns[i].index + 1], columns[i].weight);
 }
+
+const uint32_t* FrameScaler::scaledRow(const PixelBuffer& frame, int sourceRow, const Sample* columns, int count)
+{
+    for (int slot = 0; slot < 2; ++slot)
+        if (cachedRows_[slot] == sourceRow)
+            return rowCaches_[slot].data();
+    // Rows go down the frame, so the older of the two kept rows is the one to replace.
+    const int slot = cachedRows_[0] < cachedRows_[1] ? 0 : 1;
+    scaleRowAcross(frame, sourceRow, columns, count, rowCaches_[slot].data());
+    cachedRows_[slot] = sourceRow;
+    return rowCaches_[slot].data();
+}
+
+namespace {
+// Two rows of 0xFFRRGGBB pixels mixed down, `weight` 256ths of the lower, byte by byte: 16-bit
+// arithmetic on bytes in memory order, which the compiler vectorises sixteen bytes at a time.
+// Alpha stays 255.
+void blendDown(const uint32_t* upper, const uint32_t* lower, uint16_t weight, int count, uint32_t* out)
+{
+    const auto* up = reinterpret_cast<const uint8_t*>(upper);
+    const auto* down = reinterpret_cast<const uint8_t*>(lower);
+    auto* mixed = reinterpret_cast<uint8_t*>(out);
+    const uint16_t keep = static_cast<uint16_t>(256 - weight);
+    for (int i = 0; i < 4 * count; ++i)
+        mixed[i] = static_cast<uint8_t>(static_cast<uint16_t>(up[i] * keep + down[i] * weight + 128) >> 8);
+}
+} // namespace
 
 void FrameScaler::scale(const PixelBuffer& frame, uint8_t* bits, int64_t bytesPerLine, PixelRect target, PixelRect clip)
 {
@@ -100,6 +125,10 @@ void FrameScaler::scale(const PixelBuffer& frame, uint8_t* bits, int64_t bytesPe
         clip.height <= 0)
         return;
     prepare(frame.width(), frame.height(), target.width, target.height);
+    cachedRows_[0] = cachedRows_[1] = -1; // the clip may differ from the last call's
+    for (std::vector<uint32_t>& rowCache : rowCaches_)
+        if (rowCache.size() < static_cast<size_t>(clip.width))
+            rowCache.resize(static_cast<size_t>(clip.width));
     const int left = clip.x - target.x, top = clip.y - target.y;
     const Sample* columns = columns_.data() + left;
     for (int y = 0; y < clip.height; ++y) {
@@ -123,9 +152,10 @@ void FrameScaler::scale(const PixelBuffer& frame, uint8_t* bits, int64_t bytesPe
                 out[i] = rgb32(source[columns[i].index]);
             continue;
         }
-        const int firstColumn = columns[0].index;
-        const int lastColumn = std::min(columns[clip.width - 1].index + 1, frame.width() - 1);
-        scaleRowBilinear(frame, row, columns, clip.width, firstColumn, lastColumn, out);
+        // Rows are scaled across once each and kept while the next target rows still need them.
+        const uint32_t* upper = scaledRow(frame, row.index, columns, clip.width);
+        const uint32_t* lower = scaledRow(frame, std::min(row.index + 1, frame.height() - 1), columns, clip.width);
+        blendDown(upper, lower, static_cast<uint16_t>(row.weight), clip.width, out);
     }
 }
 

@@ -29,13 +29,16 @@ private:
         uint32_t weight;
     };
     void prepare(int frameWidth, int frameHeight, int targetWidth, int targetHeight);
-    void scaleRowBilinear(const PixelBuffer& frame, const Sample& row, const Sample* columns, int count,
-                          int firstColumn, int lastColumn, uint32_t* out);
+    // A source row scaled across to the target columns, from the two rows kept or made now.
+    const uint32_t* scaledRow(const PixelBuffer& frame, int sourceRow, const Sample* columns, int count);
+    void scaleRowAcross(const PixelBuffer& frame, int sourceRow, const Sample* columns, int count, uint32_t* out);
 
     int frameWidth_ = 0, frameHeight_ = 0, targetWidth_ = 0, targetHeight_ = 0;
     bool wholeBlocks_ = false;
     std::vector<Sample> columns_, rows_;
-    std::vector<uint32_t> blendedRed_, blendedGreen_, blendedBlue_; // one source row, blended vertically
+    std::vector<uint32_t> wide_;         // one source row in 8-bit channels, its last pixel repeated
+    std::vector<uint32_t> rowCaches_[2]; // two source rows scaled across
+    int cachedRows_[2] = {-1, -1};       // which source rows they are
 };
 
 } // namespace platform
