@@ -53,6 +53,6 @@ done
 sleep 2
 measure "match"
 echo "peak memory $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$pid/status")"
-grep -h "present" "$work/log" || true
+grep -h "^ferrowind:" "$work/log" || true
 kill -TERM "$pid"
 wait_for_end

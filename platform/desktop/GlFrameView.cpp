@@ -7,6 +7,9 @@
 #include <QOpenGLShaderProgram>
 #include <QSurfaceFormat>
 
+#include <filesystem>
+#include <system_error>
+
 namespace platform {
 
 namespace {
@@ -59,6 +62,13 @@ GlFrameView::~GlFrameView()
 
 bool GlFrameView::available(std::string& why)
 {
+    // Without a graphics device there is no hardware OpenGL, and trying a context would load a
+    // software renderer for nothing (tens of megabytes).
+    std::error_code error;
+    if (!std::filesystem::exists("/dev/dri", error) && !std::filesystem::exists("/dev/nvidiactl", error)) {
+        why = "there is no graphics device (/dev/dri)";
+        return false;
+    }
     QOpenGLContext context;
     context.setFormat(presentFormat());
     if (!context.create()) {
