@@ -33,7 +33,7 @@ measure() {
 start_program
 # "Начать игру"; on a screen that is not 1024 wide the launcher warns first.
 for _ in $(seq 10); do
-    click_in "$launcher" 111 84
+    click_in "$launcher" 111 46
     sleep 1
     if xdotool search --onlyvisible --name "Рекомендуемое" >/dev/null 2>&1; then
         xdotool key Return || true

@@ -25,7 +25,7 @@ void LoadBuiltinWaves(TWaveCollection& waves, std::span<const char* const> names
 {
     waves.Clear();
     for (size_t index = 0; index < names.size(); ++index) {
-        char file[16];
+        char file[32];
         std::snprintf(file, sizeof file, "wave-%02zu.wav", index);
         TWaveCollectionItem& item = waves.Add();
         item.SetName(names[index]);

@@ -1,35 +1,95 @@
 #include "Form3.h"
 
+#include "engine/Assets.h"
+#include "engine/Errors.h"
 #include "game/Form1.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "platform/Windows1251.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPushButton>
+#include <QMouseEvent>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QVariantAnimation>
 
+#include <filesystem>
 
 namespace {
-QPushButton* addEntry(QWidget* parent, QVBoxLayout* layout, const char* caption)
+constexpr const char* Default = "Default";
+
+struct Entry {
+    const char* caption;
+    int top, height;
+};
+// Label1 to Label6, as they stand on the face.
+constexpr Entry Entries[6] = {{"Начать игру", 38, 17}, {"Поиск обновлений", 90, 13}, {"Написать письмо", 116, 17},
+                              {"Посетить сайт", 142, 17}, {"Выход", 168, 17},            {"Скины", 64, 13}};
+
+platform::Platform& system() { return platform::current(); }
+
+QFont entryFont()
 {
-    auto* entry = new QPushButton(QString::fromUtf8(caption), parent);
-    entry->setFlat(true);
-    layout->addWidget(entry);
-    return entry;
+    // "MS Sans Serif" 8 points: 11 pixels at 96 dots per inch.
+    const auto [family, bold] = platform::Canvas::substituteFont("MS Sans Serif");
+    QFont font(QString::fromStdString(family));
+    font.setBold(bold);
+    font.setPixelSize(11);
+    return font;
+}
+
+void styleEntry(QLabel* entry, const Entry& place, const char* background)
+{
+    entry->setGeometry(10, place.top, 205, place.height);
+    entry->setText(QString::fromUtf8(place.caption));
+    entry->setAlignment(Qt::AlignCenter);
+    entry->setFont(entryFont());
+    entry->setStyleSheet(QString("color: silver; background: %1;").arg(background));
+}
+
+void createFolder(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directory(path, error);
+    if (error)
+        throw EInOutError(formatMessage("Unable to create directory \"%s\". %s", {path, error.message()}));
+}
+
+// A skin name kept only when its file is there (names found ignoring letter case).
+void keepIfPresent(std::string& name, const std::string& folder)
+{
+    if (!platform::isFile(platform::resolvePath(folder + name)))
+        name = Default;
 }
 } // namespace
 
-TForm3::TForm3()
+void TLauncherLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        platform::guarded(click_);
+}
+
+TForm3::TForm3() : BitmapFormSkin1(this)
 {
     setWindowTitle(QString::fromUtf8("Ферровинд"));
-    setFixedSize(223, 191);
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    connect(addEntry(this, layout, "Начать игру"), &QPushButton::clicked, this, [this] { platform::guarded([this] { Label1Click(); }); });
-    connect(addEntry(this, layout, "Выход"), &QPushButton::clicked, this, [this] { platform::guarded([this] { Label5Click(); }); });
-    layout->addStretch();
+    setWindowFlag(Qt::FramelessWindowHint);
+    using Click = void (TForm3::*)();
+    static constexpr Click clicks[6] = {&TForm3::Label1Click, &TForm3::Label2Click, &TForm3::Label3Click,
+                                        &TForm3::Label4Click, &TForm3::Label5Click, &TForm3::Label6Click};
+    for (size_t i = 0; i < 6; ++i) {
+        const auto click = [this, i] { (this->*clicks[i])(); };
+        Labels[i] = new TLauncherLabel(this, click);
+        styleEntry(Labels[i], Entries[i], "transparent");
+        Panels[i] = new TLauncherLabel(this, click);
+        styleEntry(Panels[i], Entries[i], "black"); // in place before the shape takes the controls in
+    }
+    // The face: pure red is cut out of the window.
+    const std::vector<uint8_t> face = BuiltinFile("launcher.bmp");
+    BitmapFormSkin1.SetSkin(QImage::fromData(face.data(), static_cast<int>(face.size()), "BMP"));
+    BitmapFormSkin1.SetTransparentColor(qRgb(255, 0, 0));
+    BitmapFormSkin1.SetOptions(soControls | soSkin | soAutoSize | soClientDrag);
+    BitmapFormSkin1.SetActive(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
@@ -43,26 +103,121 @@ std::pair<std::string, std::string> TForm3::screenWarning(int width, int height)
                 " могут возникнуть проблемы с прорисовкой спрайтов!"};
 }
 
-void TForm3::FormShow() { platform::current().showCursor(true); }
+void TForm3::FormShow()
+{
+    system().showCursor(true);
+    // Each panel lies exactly over its label and shows the same text, silver on black.
+    for (size_t i = 0; i < 6; ++i) {
+        styleEntry(Panels[i], Entries[i], "black");
+        Panels[i]->raise();
+    }
+}
 
 void TForm3::Label1Click()
 {
-    platform::Platform& system = platform::current();
-    const platform::Size screen = system.screenSize();
+    platform::Platform& platform = system();
+    const platform::Size screen = platform.screenSize();
     if (const auto [caption, text] = screenWarning(screen.width, screen.height); !caption.empty())
-        system.showMessage(caption, text);
-    // The skins folders and the skins list come with the skins manager.
+        platform.showMessage(caption, text);
+
+    const std::string app = game_->AppFolder;
+    const std::string skins = platform::resolvePath(app + "skins");
+    if (!std::filesystem::exists(skins)) {
+        createFolder(skins);
+        for (const char* sub : {"planes", "backgrounds", "other"})
+            createFolder(skins + "/" + sub);
+    }
+    // The skins list: three lines, one name each; made with three "Default" lines when missing.
+    const std::string list = platform::resolvePath(skins + "/skins.dat");
+    std::string why;
+    std::optional<std::vector<uint8_t>> text = platform::readWholeFile(list, &why);
+    if (!text) {
+        if (std::filesystem::exists(list))
+            throw EInOutError(formatMessage("Cannot open file \"%s\". %s", {list, why}));
+        const std::string lines = "Default\r\nDefault\r\nDefault\r\n";
+        if (!platform::writeFileAtomically(list, std::span(reinterpret_cast<const uint8_t*>(lines.data()), lines.size())))
+            throw EInOutError(formatMessage("Cannot create file \"%s\"", {list}));
+        text = std::vector<uint8_t>(lines.begin(), lines.end());
+    }
+    std::string* const names[] = {&Player1SkinName, &Player2SkinName, &BackgroundSkinName};
+    for (std::string* name : names)
+        *name = Default;
+    std::string_view rest(reinterpret_cast<const char*>(text->data()), text->size());
+    for (std::string* name : names) {
+        if (rest.empty())
+            break;
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        *name = platform::cp1251ToUtf8(line);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    const std::string planes = skins + "/planes/", backgrounds = skins + "/backgrounds/";
+    keepIfPresent(Player1SkinName, planes);
+    keepIfPresent(Player2SkinName, planes);
+    keepIfPresent(BackgroundSkinName, backgrounds);
+    // A skin that cannot be read stops the start here; its list keeps the pictures it had.
+    const std::pair<const std::string*, std::pair<std::string, TDXImageList*>> loads[] = {
+        {&Player1SkinName, {planes, &game_->P1Images}},
+        {&Player2SkinName, {planes, &game_->P2Images}},
+        {&BackgroundSkinName, {backgrounds, &game_->BackGround}},
+    };
+    for (const auto& [name, place] : loads)
+        if (*name != Default)
+            place.second->Items.LoadFromFile(platform::resolvePath(place.first + *name));
+
     hide();
     game_->Show();
-    system.showCursor(false);
+    platform.showCursor(false);
 }
 
+void TForm3::Label2Click()
+{
+    // The update checker arrives with its own issue of work; the entry answers nothing yet.
+}
+
+void TForm3::Label3Click() { system().openUrl(MakerMail); }
+
+void TForm3::Label4Click() { system().openUrl(MakerHomePage); }
+
 void TForm3::Label5Click() { close(); }
+
+void TForm3::Label6Click()
+{
+    if (game_->GameLevel >= 2)
+        return; // the skins manager arrives with its own issue of work
+    system().showMessage("Внимание", "Чтобы получить доступ к этому меню\r\n"
+                                     "(выбор, создание, редактирование скинов; загрузка скинов из интернета; смена фона и др.)\r\n"
+                                     "необходимо выиграть у компьютера хотя бы на среднем уровне сложности!");
+}
+
+void TForm3::openUp()
+{
+    // The face opens from its middle in a third of a second, the window answering all along.
+    if (!opening_) {
+        opening_ = new QVariantAnimation(this);
+        opening_->setDuration(300);
+        opening_->setStartValue(0.0);
+        opening_->setEndValue(1.0);
+        opening_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(opening_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            const QRegion shape = BitmapFormSkin1.Region();
+            const QRect all = shape.boundingRect();
+            const double t = value.toDouble();
+            const int halfWidth = static_cast<int>(all.width() * t * 0.75) + 1, halfHeight = static_cast<int>(all.height() * t * 0.75) + 1;
+            setMask(t >= 1.0 ? shape : shape & QRegion(all.center().x() - halfWidth, all.center().y() - halfHeight, 2 * halfWidth, 2 * halfHeight, QRegion::Ellipse));
+        });
+    }
+    opening_->stop();
+    opening_->start();
+}
 
 void TForm3::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
+    openUp();
 }
 
 void TForm3::closeEvent(QCloseEvent* event)

@@ -1,10 +1,30 @@
 #pragma once
-// The launcher: the program's main window and the first one shown. Starting the game hides it
-// for good; closing it ends the program.
+// The launcher: the program's main window and the first one shown, a small borderless window
+// shaped and painted by its picture, with six entries. Starting the game loads the chosen skins,
+// hides the launcher for good and shows the game; closing it ends the program.
+#include "BitmapFormSkin.h"
+
+#include <QLabel>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <string>
+
 class TForm1;
-class QPushButton;
+class QVariantAnimation;
+
+// A text entry that answers a click.
+class TLauncherLabel : public QLabel {
+public:
+    TLauncherLabel(QWidget* parent, std::function<void()> click) : QLabel(parent), click_(std::move(click)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> click_;
+};
 
 class TForm3 : public QWidget {
 public:
@@ -14,15 +34,36 @@ public:
 
     void FormShow();
     void Label1Click(); // start the game
+    void Label2Click(); // look for an update
+    void Label3Click(); // write a mail
+    void Label4Click(); // visit the home page
     void Label5Click(); // exit
+    void Label6Click(); // skins
 
     // The screen-size warning's caption and text, or an empty caption when the screen is fine.
     static std::pair<std::string, std::string> screenWarning(int width, int height);
+
+    // The skins chosen at the last start, each a file name in its skins folder or "Default".
+    std::string Player1SkinName = "Default";
+    std::string Player2SkinName = "Default";
+    std::string BackgroundSkinName = "Default";
+
+    TBitmapFormSkin BitmapFormSkin1;
+    std::array<TLauncherLabel*, 6> Labels;  // Label1 to Label6
+    std::array<TLauncherLabel*, 6> Panels;  // Panel1 to Panel6, laid over their labels
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The opening animation: the face grows out of its middle.
+    void openUp();
+
     TForm1* game_ = nullptr;
+    QVariantAnimation* opening_ = nullptr;
 };
+
+// Where the game's maker can be reached.
+inline constexpr const char* MakerMail = "mailto:team@ferrowind.example?subject=Ferrowind";
+inline constexpr const char* MakerHomePage = "https://ferrowind.example/";

@@ -186,6 +186,8 @@ public:
     // The system cursor display count: the cursor shows while it is 0 or more. Returns the new count.
     virtual int showCursor(bool show) = 0;
     virtual Size screenSize() = 0;
+    // Hands a web or mail link to the desktop's default program for it.
+    virtual void openUrl(const std::string& url) = 0;
 
     // The game's one uniform random generator; `randomizeSeed` is what "seed from the clock" uses.
     Random& random() { return random_; }

@@ -3,7 +3,9 @@
 #include "GameWindowWidget.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QUrl>
 #include <QScreen>
 #include <QThread>
 #include <QTime>
@@ -171,6 +173,8 @@ int DesktopPlatform::showCursor(bool show)
 }
 
 Size DesktopPlatform::screenSize() { return primaryScreenSize(); }
+
+void DesktopPlatform::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
 
 uint32_t DesktopPlatform::randomizeSeed()
 {

@@ -104,6 +104,7 @@ public:
     void showMessage(const std::string& caption, const std::string& text) override;
     int showCursor(bool show) override;
     Size screenSize() override;
+    void openUrl(const std::string& url) override;
 
 protected:
     uint32_t randomizeSeed() override;

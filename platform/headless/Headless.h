@@ -119,10 +119,13 @@ public:
     void printError(const std::string& text) override;
     int showCursor(bool show) override { return cursorCount += show ? 1 : -1; }
     Size screenSize() override { return screen; }
+    // Nothing is opened: the link is only recorded.
+    void openUrl(const std::string& url) override { openedUrls.push_back(url); }
 
     // Every message shown so far, as "CAPTION: TEXT", and every line of error output.
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    std::vector<std::string> openedUrls;
     bool printMessages = true;
     int cursorCount = 0;
     Size screen{1024, 768};

@@ -48,7 +48,7 @@ start_program() {
 start_game() {
     # A window can be mapped before it takes input, so a click that went unheard is given again.
     for _ in $(seq 10); do
-        click_in "$launcher" 111 84
+        click_in "$launcher" 111 46
         game=$(xdotool search --onlyvisible --name '^Ferrowind$' 2>/dev/null | head -1) && [ -n "$game" ] && break
         sleep 1
     done

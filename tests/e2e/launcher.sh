@@ -9,7 +9,7 @@ eval "$(xdotool getwindowgeometry --shell "$launcher")"
 [ "$WIDTH" = 223 ] && [ "$HEIGHT" = 191 ] || fail "launcher is ${WIDTH}x${HEIGHT}"
 # A window can be mapped before it takes input, so a click that went unheard is given again.
 for _ in $(seq 10); do
-    click_in "$launcher" 111 110
+    click_in "$launcher" 111 176
     for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null || break
 done

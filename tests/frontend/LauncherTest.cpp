@@ -1,0 +1,253 @@
+// The launcher: its shape from the face picture, and its six entries, with the real game window
+// behind it, headless.
+#include "app/Program.h"
+#include "engine/Pictures.h"
+#include "platform/Windows1251.h"
+#include "platform/headless/Headless.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QImage picture(const std::vector<std::string>& rows)
+{
+    // '#' a face pixel, 'r' pure red.
+    QImage image(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, rows[y][x] == 'r' ? qRgb(255, 0, 0) : qRgb(20, 30, 40));
+    return image;
+}
+
+TEST(PictureRegionTest, RunsOfPixelsThatAreNotRed)
+{
+    EXPECT_EQ(PictureRegion(picture({"####", "####"}), qRgb(255, 0, 0)), QRegion(0, 0, 4, 2)) << "no red: a rectangle";
+    EXPECT_TRUE(PictureRegion(picture({"rrrr"}), qRgb(255, 0, 0)).isEmpty()) << "a red row adds nothing";
+    const QRegion region = PictureRegion(picture({"r##r", "rrrr", "#rr#"}), qRgb(255, 0, 0));
+    EXPECT_EQ(region, QRegion(1, 0, 2, 1) + QRegion(0, 2, 1, 1) + QRegion(3, 2, 1, 1));
+    // A colour one step from red is not see-through.
+    QImage nearly = picture({"r"});
+    nearly.setPixel(0, 0, qRgb(254, 0, 0));
+    EXPECT_EQ(PictureRegion(nearly, qRgb(255, 0, 0)), QRegion(0, 0, 1, 1));
+}
+
+TEST(BitmapFormSkinTest, ShapesItsWindowAndOnlyAWindow)
+{
+    QWidget window;
+    QWidget* child = new QWidget(&window);
+    child->setGeometry(0, 0, 1, 1);
+    TBitmapFormSkin skin(&window);
+    skin.SetOptions(soSkin | soAutoSize | soClientDrag);
+    skin.SetSkin(picture({"r##r", "####"}));
+    skin.SetActive(true);
+    EXPECT_EQ(window.size(), QSize(4, 2)) << "the picture's size";
+    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "and it cannot be resized";
+    EXPECT_EQ(window.mask(), QRegion(1, 0, 2, 1) + QRegion(0, 1, 4, 1));
+    skin.SetOptions(soSkin | soAutoSize | soControls);
+    EXPECT_TRUE(window.mask().contains(QPoint(0, 0))) << "the controls belong to the shape";
+    skin.SetActive(false);
+    EXPECT_TRUE(window.mask().isEmpty()) << "the normal outline again";
+
+    TBitmapFormSkin onAControl(child);
+    try {
+        onAControl.SetActive(true);
+        FAIL() << "a control is no window";
+    } catch (const EFormSkinException& error) {
+        EXPECT_STREQ(error.what(), "Owner of TCustomFormSkin must be derived from TForm.");
+    }
+}
+
+class LauncherTest : public testing::Test {
+protected:
+    LauncherTest() : system(platform::installHeadless()), folder(fs::temp_directory_path() / ("launcher-" + std::to_string(::getpid())))
+    {
+        system.printMessages = false;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    ~LauncherTest() override
+    {
+        program.reset();
+        fs::remove_all(folder);
+    }
+
+    Program& start()
+    {
+        program = std::make_unique<Program>((folder / "ferrowind").string(), "");
+        program->launcher.show();
+        return *program;
+    }
+    void writeList(const std::string& text)
+    {
+        fs::create_directories(folder / "skins" / "planes");
+        fs::create_directories(folder / "skins" / "backgrounds");
+        std::ofstream(folder / "skins" / "skins.dat", std::ios::binary) << text;
+    }
+    // A plane skin of one named picture, as the skins manager saves them.
+    void writeSkin(const fs::path& path, const std::string& name)
+    {
+        TPictureCollection skin;
+        TPictureCollectionItem& item = skin.Add();
+        item.SetName(name);
+        DibImage image;
+        image.Width = image.Height = 2;
+        image.BitCount = 24;
+        image.Pixels.assign(4, clRed);
+        item.Picture = makeDibPicture(image);
+        skin.SaveToFile(path.string());
+    }
+    void click(QWidget* entry)
+    {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), entry->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(entry, &release);
+    }
+    std::string readAll(const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    platform::HeadlessPlatform& system;
+    fs::path folder;
+    std::unique_ptr<Program> program;
+};
+
+TEST_F(LauncherTest, TheFaceShapesTheWindowAndThePanelsLieOverTheirLabels)
+{
+    Program& p = start();
+    EXPECT_EQ(p.launcher.size(), QSize(223, 191));
+    EXPECT_TRUE(p.launcher.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(p.launcher.windowTitle(), QString::fromUtf8("Ферровинд"));
+    const QRegion shape = p.launcher.BitmapFormSkin1.Region();
+    EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "the red corner is cut out";
+    EXPECT_TRUE(shape.contains(QPoint(111, 95)));
+    const char* captions[] = {"Начать игру", "Поиск обновлений", "Написать письмо", "Посетить сайт", "Выход", "Скины"};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(p.launcher.Panels[i]->geometry(), p.launcher.Labels[i]->geometry()) << i;
+        EXPECT_EQ(p.launcher.Panels[i]->text(), QString::fromUtf8(captions[i])) << i;
+        EXPECT_EQ(p.launcher.Labels[i]->x(), 10);
+        EXPECT_EQ(p.launcher.Labels[i]->width(), 205);
+    }
+    EXPECT_EQ(p.launcher.Labels[0]->geometry(), QRect(10, 38, 205, 17));
+    EXPECT_EQ(p.launcher.Labels[5]->geometry(), QRect(10, 64, 205, 13));
+}
+
+TEST_F(LauncherTest, FirstStartMakesTheFoldersAndTheListAndPlaysTheBuiltInPictures)
+{
+    Program& p = start();
+    const int builtin = p.game.P1Images.Items.Count();
+    click(p.launcher.Panels[0]);
+    for (const char* sub : {"skins", "skins/planes", "skins/backgrounds", "skins/other"})
+        EXPECT_TRUE(fs::is_directory(folder / sub)) << sub;
+    EXPECT_EQ(readAll(folder / "skins" / "skins.dat"), "Default\r\nDefault\r\nDefault\r\n");
+    EXPECT_FALSE(p.launcher.isVisible());
+    EXPECT_TRUE(p.game.Window().visible());
+    EXPECT_EQ(p.game.P1Images.Items.Count(), builtin);
+    EXPECT_TRUE(system.messages.empty());
+}
+
+TEST_F(LauncherTest, TheListChoosesSkinsThatExistIgnoringCase)
+{
+    struct Case {
+        std::string list;
+        bool skinsWithoutPlanes;
+        std::string player1, player2;
+    };
+    const Case cases[] = {
+        {"Red.frwp\r\n", false, "Red.frwp", "Default"},                          // one line
+        {"Missing.frwp\r\nRed.frwp\r\nDefault\r\n", false, "Default", "Red.frwp"}, // a name that is not there
+        {"RED.FRWP\r\n", false, "RED.FRWP", "Default"},                          // another letter case
+        {"Red.frwp\r\nRed.frwp\r\n", true, "Default", "Default"},                 // no planes folder
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder / "skins");
+        writeList(c.list);
+        if (c.skinsWithoutPlanes)
+            fs::remove_all(folder / "skins" / "planes");
+        else
+            writeSkin(folder / "skins" / "planes" / "Red.frwp", "red");
+        Program& p = start();
+        p.launcher.Label1Click();
+        EXPECT_EQ(p.launcher.Player1SkinName, c.player1) << c.list;
+        EXPECT_EQ(p.launcher.Player2SkinName, c.player2) << c.list;
+        EXPECT_EQ(p.launcher.BackgroundSkinName, "Default");
+        EXPECT_EQ(p.game.P1Images.Items.Count() == 1, c.player1 != "Default") << c.list;
+        EXPECT_EQ(p.game.P2Images.Items.Count() == 1, c.player2 != "Default") << c.list;
+        EXPECT_FALSE(fs::exists(folder / "skins" / "planes") && c.skinsWithoutPlanes) << "nothing is created";
+    }
+}
+
+TEST_F(LauncherTest, ABrokenSkinStopsTheStartAndKeepsThePictures)
+{
+    writeList("Broken.frwp\r\n");
+    std::ofstream(folder / "skins" / "planes" / "Broken.frwp", std::ios::binary) << "not a skin";
+    Program& p = start();
+    const int builtin = p.game.P1Images.Items.Count();
+    click(p.launcher.Panels[0]);
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_EQ(system.messages[0], "Ferrowind: Invalid stream format");
+    EXPECT_TRUE(p.launcher.isVisible());
+    EXPECT_FALSE(p.game.Window().visible());
+    EXPECT_EQ(p.game.P1Images.Items.Count(), builtin) << "no half-empty list";
+}
+
+TEST_F(LauncherTest, FailuresAreShownAndTheLauncherStays)
+{
+    std::ofstream(folder / "skins") << "a file where the folder should be";
+    Program& p = start();
+    click(p.launcher.Panels[0]);
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_NE(system.messages[0].find("skins.dat"), std::string::npos) << system.messages[0];
+    EXPECT_TRUE(p.launcher.isVisible());
+    EXPECT_FALSE(p.game.Window().visible());
+}
+
+TEST_F(LauncherTest, AnotherScreenWidthIsWarnedAbout)
+{
+    system.screen = {1280, 1024};
+    Program& p = start();
+    p.launcher.Label1Click();
+    ASSERT_GE(system.messages.size(), 1u);
+    EXPECT_EQ(system.messages[0], "Рекомендуемое расширение: 1024x768: При запуске игры c расширением экрана 1280x1024 могут "
+                                  "возникнуть проблемы с прорисовкой спрайтов!");
+    EXPECT_TRUE(p.game.Window().visible()) << "after OK the start goes on";
+    program.reset();
+    system.messages.clear();
+    system.screen = {1024, 600};
+    start().launcher.Label1Click();
+    EXPECT_TRUE(system.messages.empty());
+}
+
+TEST_F(LauncherTest, PanelsDoWhatTheirLabelsDo)
+{
+    Program& p = start();
+    click(p.launcher.Panels[2]);
+    click(p.launcher.Labels[2]);
+    click(p.launcher.Panels[3]);
+    EXPECT_EQ(system.openedUrls, (std::vector<std::string>{MakerMail, MakerMail, MakerHomePage}));
+    EXPECT_EQ(std::string(MakerMail).rfind("mailto:", 0), 0u);
+    EXPECT_NE(std::string(MakerMail).find("?subject=Ferrowind"), std::string::npos);
+
+    // The skins entry is gated by the progress against the computer.
+    p.game.GameLevel = 1;
+    click(p.launcher.Panels[5]);
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_EQ(system.messages[0], "Внимание: Чтобы получить доступ к этому меню\r\n"
+                                  "(выбор, создание, редактирование скинов; загрузка скинов из интернета; смена фона и др.)\r\n"
+                                  "необходимо выиграть у компьютера хотя бы на среднем уровне сложности!");
+    p.game.GameLevel = 2;
+    click(p.launcher.Labels[5]);
+    EXPECT_EQ(system.messages.size(), 1u);
+}
+
+} // namespace
