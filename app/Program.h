@@ -2,6 +2,7 @@
 // The program's windows, created in their fixed order: the launcher first (it becomes the main
 // window), then the game window (hidden), the options dialog, the skins manager, the skin editor.
 #include "frontend/Form3.h"
+#include "frontend/Options.h"
 #include "frontend/Windows.h"
 #include "game/Form1.h"
 
@@ -12,7 +13,9 @@ struct Program {
         : game(programPath, firstArgument)
     {
         launcher.SetGame(&game);
+        options.SetGame(&game);
         game.CloseMainWindow = [this] { launcher.close(); };
+        game.ShowOptions = [this](bool groupsEnabled, bool groupsVisible) { options.Open(groupsEnabled, groupsVisible); };
     }
 
     // Members are constructed in this order.

@@ -1,11 +1,5 @@
 #include "Windows.h"
 
-TOptions::TOptions()
-{
-    setWindowTitle(QString::fromUtf8("Настройки"));
-    resize(839, 558);
-}
-
 Tskins::Tskins()
 {
     setWindowTitle(QString::fromUtf8("Скины"));
