@@ -14,6 +14,9 @@ struct Program {
     {
         launcher.SetGame(&game);
         options.SetGame(&game);
+        skins.SetWindows(&game, &launcher, &editor);
+        editor.SetWindows(&game, &skins);
+        launcher.OpenSkins = [this] { skins.Open(); };
         game.CloseMainWindow = [this] { launcher.close(); };
         game.ShowOptions = [this](bool groupsEnabled, bool groupsVisible) { options.Open(groupsEnabled, groupsVisible); };
     }

@@ -1,5 +1,7 @@
 #include "Form3.h"
 
+#include "SkinsList.h"
+
 #include "engine/Assets.h"
 #include "engine/Errors.h"
 #include "game/Form1.h"
@@ -17,8 +19,6 @@
 #include <filesystem>
 
 namespace {
-constexpr const char* Default = "Default";
-
 struct Entry {
     const char* caption;
     int top, height;
@@ -48,20 +48,6 @@ void styleEntry(QLabel* entry, const Entry& place, const char* background)
     entry->setStyleSheet(QString("color: silver; background: %1;").arg(background));
 }
 
-void createFolder(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::create_directory(path, error);
-    if (error)
-        throw EInOutError(formatMessage("Unable to create directory \"%s\". %s", {path, error.message()}));
-}
-
-// A skin name kept only when its file is there (names found ignoring letter case).
-void keepIfPresent(std::string& name, const std::string& folder)
-{
-    if (!platform::isFile(platform::resolvePath(folder + name)))
-        name = Default;
-}
 } // namespace
 
 void TLauncherLabel::mouseReleaseEvent(QMouseEvent* event)
@@ -120,52 +106,23 @@ void TForm3::Label1Click()
     if (const auto [caption, text] = screenWarning(screen.width, screen.height); !caption.empty())
         platform.showMessage(caption, text);
 
-    const std::string app = game_->AppFolder;
-    const std::string skins = platform::resolvePath(app + "skins");
-    if (!std::filesystem::exists(skins)) {
-        createFolder(skins);
-        for (const char* sub : {"planes", "backgrounds", "other"})
-            createFolder(skins + "/" + sub);
+    const SkinsFolders folders(game_->AppFolder);
+    if (!std::filesystem::exists(folders.skins)) {
+        for (const std::string* folder : {&folders.skins, &folders.planes, &folders.backgrounds, &folders.other})
+            EnsureFolder(*folder);
     }
-    // The skins list: three lines, one name each; made with three "Default" lines when missing.
-    const std::string list = platform::resolvePath(skins + "/skins.dat");
-    std::string why;
-    std::optional<std::vector<uint8_t>> text = platform::readWholeFile(list, &why);
-    if (!text) {
-        if (std::filesystem::exists(list))
-            throw EInOutError(formatMessage("Cannot open file \"%s\". %s", {list, why}));
-        const std::string lines = "Default\r\nDefault\r\nDefault\r\n";
-        if (!platform::writeFileAtomically(list, std::span(reinterpret_cast<const uint8_t*>(lines.data()), lines.size())))
-            throw EInOutError(formatMessage("Cannot create file \"%s\"", {list}));
-        text = std::vector<uint8_t>(lines.begin(), lines.end());
-    }
-    std::string* const names[] = {&Player1SkinName, &Player2SkinName, &BackgroundSkinName};
-    for (std::string* name : names)
-        *name = Default;
-    std::string_view rest(reinterpret_cast<const char*>(text->data()), text->size());
-    for (std::string* name : names) {
-        if (rest.empty())
-            break;
-        const size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        *name = platform::cp1251ToUtf8(line);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    }
-    const std::string planes = skins + "/planes/", backgrounds = skins + "/backgrounds/";
-    keepIfPresent(Player1SkinName, planes);
-    keepIfPresent(Player2SkinName, planes);
-    keepIfPresent(BackgroundSkinName, backgrounds);
+    std::array<std::string, 3> names = ReadSkinsList(folders);
+    CheckSkinNames(folders, names);
+    Player1SkinName = names[0];
+    Player2SkinName = names[1];
+    BackgroundSkinName = names[2];
     // A skin that cannot be read stops the start here; its list keeps the pictures it had.
-    const std::pair<const std::string*, std::pair<std::string, TDXImageList*>> loads[] = {
-        {&Player1SkinName, {planes, &game_->P1Images}},
-        {&Player2SkinName, {planes, &game_->P2Images}},
-        {&BackgroundSkinName, {backgrounds, &game_->BackGround}},
-    };
-    for (const auto& [name, place] : loads)
-        if (*name != Default)
-            place.second->Items.LoadFromFile(platform::resolvePath(place.first + *name));
+    if (Player1SkinName != DefaultSkin)
+        LoadPlaneSkin(game_->P1Images, platform::resolvePath(folders.planes + Player1SkinName));
+    if (Player2SkinName != DefaultSkin)
+        LoadPlaneSkin(game_->P2Images, platform::resolvePath(folders.planes + Player2SkinName));
+    if (BackgroundSkinName != DefaultSkin)
+        LoadSkin(game_->BackGround, platform::resolvePath(folders.backgrounds + BackgroundSkinName));
 
     hide();
     game_->Show();
@@ -185,8 +142,12 @@ void TForm3::Label5Click() { close(); }
 
 void TForm3::Label6Click()
 {
-    if (game_->GameLevel >= 2)
-        return; // the skins manager arrives with its own issue of work
+    if (game_->GameLevel >= 2) {
+        setEnabled(false); // until the skins manager closes
+        if (OpenSkins)
+            OpenSkins();
+        return;
+    }
     system().showMessage("Внимание", "Чтобы получить доступ к этому меню\r\n"
                                      "(выбор, создание, редактирование скинов; загрузка скинов из интернета; смена фона и др.)\r\n"
                                      "необходимо выиграть у компьютера хотя бы на среднем уровне сложности!");

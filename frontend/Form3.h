@@ -31,6 +31,8 @@ public:
     TForm3();
     // The game window it starts; set once both exist.
     void SetGame(TForm1* game) { game_ = game; }
+    // Shows the skins manager without waiting for it; set by the program's start.
+    std::function<void()> OpenSkins;
 
     void FormShow();
     void Label1Click(); // start the game

@@ -92,17 +92,20 @@ protected:
         fs::create_directories(folder / "skins" / "backgrounds");
         std::ofstream(folder / "skins" / "skins.dat", std::ios::binary) << text;
     }
-    // A plane skin of one named picture, as the skins manager saves them.
+    // A plane skin: nine pictures, the first named.
     void writeSkin(const fs::path& path, const std::string& name)
     {
         TPictureCollection skin;
-        TPictureCollectionItem& item = skin.Add();
-        item.SetName(name);
-        DibImage image;
-        image.Width = image.Height = 2;
-        image.BitCount = 24;
-        image.Pixels.assign(4, clRed);
-        item.Picture = makeDibPicture(image);
+        for (int i = 0; i < 9; ++i) {
+            TPictureCollectionItem& item = skin.Add();
+            if (i == 0)
+                item.SetName(name);
+            DibImage image;
+            image.Width = image.Height = 2;
+            image.BitCount = 24;
+            image.Pixels.assign(4, clRed);
+            item.Picture = makeDibPicture(image);
+        }
         skin.SaveToFile(path.string());
     }
     void click(QWidget* entry)
@@ -181,8 +184,8 @@ TEST_F(LauncherTest, TheListChoosesSkinsThatExistIgnoringCase)
         EXPECT_EQ(p.launcher.Player1SkinName, c.player1) << c.list;
         EXPECT_EQ(p.launcher.Player2SkinName, c.player2) << c.list;
         EXPECT_EQ(p.launcher.BackgroundSkinName, "Default");
-        EXPECT_EQ(p.game.P1Images.Items.Count() == 1, c.player1 != "Default") << c.list;
-        EXPECT_EQ(p.game.P2Images.Items.Count() == 1, c.player2 != "Default") << c.list;
+        EXPECT_EQ(p.game.P1Images.Items.Items(0).Name() == "red", c.player1 != "Default") << c.list;
+        EXPECT_EQ(p.game.P2Images.Items.Items(0).Name() == "red", c.player2 != "Default") << c.list;
         EXPECT_FALSE(fs::exists(folder / "skins" / "planes") && c.skinsWithoutPlanes) << "nothing is created";
     }
 }
@@ -207,7 +210,7 @@ TEST_F(LauncherTest, FailuresAreShownAndTheLauncherStays)
     Program& p = start();
     click(p.launcher.Panels[0]);
     ASSERT_EQ(system.messages.size(), 1u);
-    EXPECT_NE(system.messages[0].find("skins.dat"), std::string::npos) << system.messages[0];
+    EXPECT_NE(system.messages[0].find("/skins"), std::string::npos) << system.messages[0];
     EXPECT_TRUE(p.launcher.isVisible());
     EXPECT_FALSE(p.game.Window().visible());
 }
