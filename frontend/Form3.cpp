@@ -1,4 +1,5 @@
 #include "Form3.h"
+#include "DialogFont.h"
 
 #include "SkinsList.h"
 
@@ -29,22 +30,12 @@ constexpr Entry Entries[6] = {{"Начать игру", 38, 17}, {"Поиск о
 
 platform::Platform& system() { return platform::current(); }
 
-QFont entryFont()
-{
-    // "MS Sans Serif" 8 points: 11 pixels at 96 dots per inch.
-    const auto [family, bold] = platform::Canvas::substituteFont("MS Sans Serif");
-    QFont font(QString::fromStdString(family));
-    font.setBold(bold);
-    font.setPixelSize(11);
-    return font;
-}
-
 void styleEntry(QLabel* entry, const Entry& place, const char* background)
 {
     entry->setGeometry(10, place.top, 205, place.height);
     entry->setText(QString::fromUtf8(place.caption));
     entry->setAlignment(Qt::AlignCenter);
-    entry->setFont(entryFont());
+    entry->setFont(DialogFont());
     entry->setStyleSheet(QString("color: silver; background: %1;").arg(background));
 }
 

@@ -1,4 +1,5 @@
 #include "Options.h"
+#include "DialogFont.h"
 
 #include "game/Form1.h"
 #include "platform/Canvas.h"
@@ -23,16 +24,6 @@ constexpr int BandHeight = 170; // the menu's top band stays visible above the d
 const char* const Places[] = {"Нет", "Вверху", "Внизу"};
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QFont dialogFont()
-{
-    // "MS Sans Serif" 8 points: 11 pixels at 96 dots per inch.
-    const auto [family, bold] = platform::Canvas::substituteFont("MS Sans Serif");
-    QFont font(QString::fromStdString(family));
-    font.setBold(bold);
-    font.setPixelSize(11);
-    return font;
-}
 
 // The setting a place list stands for, from its text; nothing for any other text.
 std::optional<int32_t> placeOf(const QString& shown)
@@ -155,7 +146,7 @@ TOptions::TOptions()
     setWindowTitle(text("Настройки"));
     // Over the full-screen game: no border, above it, a tool window of its own.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setFont(dialogFont());
+    setFont(DialogFont());
     setAutoFillBackground(true);
     QPalette teal = palette();
     teal.setColor(QPalette::Window, QColor(0, 128, 128)); // clTeal

@@ -1,4 +1,5 @@
 #include "Windows.h"
+#include "DialogFont.h"
 
 #include "SkinsList.h"
 
@@ -18,16 +19,6 @@
 
 namespace {
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QFont windowFont()
-{
-    // "MS Sans Serif" 8 points: 11 pixels at 96 dots per inch.
-    const auto [family, bold] = platform::Canvas::substituteFont("MS Sans Serif");
-    QFont font(QString::fromStdString(family));
-    font.setBold(bold);
-    font.setPixelSize(11);
-    return font;
-}
 
 void centre(QWidget& window)
 {
@@ -68,7 +59,7 @@ Tskins::Tskins()
     setWindowTitle(text("Скины"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(327, 304);
-    setFont(windowFont());
+    setFont(DialogFont());
     struct Group {
         int box;
         const char* caption;
@@ -210,7 +201,7 @@ TEditor::TEditor() : ChooseFile(defaultQuestion)
 {
     setWindowTitle(text("Редактор скинов"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(windowFont());
+    setFont(DialogFont());
     setFixedSize(266, 281);
     auto* menu = new QMenuBar(this);
     QMenu* create = menu->addMenu(text("Создать"));
