@@ -2,6 +2,8 @@
 // launcher (the main window) closes.
 #include "Program.h"
 
+#include "frontend/Form3.h"
+
 #include "platform/desktop/CloseSignals.h"
 #include "platform/desktop/Desktop.h"
 
@@ -22,7 +24,10 @@ int main(int argc, char** argv)
 
     int exitCode = 1;
     try {
-        Program program(QCoreApplication::applicationFilePath().toStdString(), argc > 1 ? argv[1] : "");
+        // A start by the upgrade helper names no profile folder.
+        const std::string first = argc > 1 ? argv[1] : "";
+        const bool afterUpgrade = first == AfterUpgradeArgument;
+        Program program(QCoreApplication::applicationFilePath().toStdString(), afterUpgrade ? "" : first);
         // A logout, `kill` or Ctrl+C closes the window on screen as its close command would: the
         // game window writes the settings on the way out, the launcher just ends the program.
         platform::CloseSignals closeSignals([&program] {

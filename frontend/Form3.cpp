@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QVariantAnimation>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -40,6 +41,12 @@ void styleEntry(QLabel* entry, const Entry& place, const char* background)
 }
 
 } // namespace
+
+std::string UpdateInfoAddress()
+{
+    const char* address = std::getenv("FERROWIND_UPDATE_URL");
+    return address && *address ? address : "http://ferrowind.invalid/update.txt";
+}
 
 void TLauncherLabel::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -69,6 +76,15 @@ TForm3::TForm3() : BitmapFormSkin1(this)
     BitmapFormSkin1.SetActive(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+
+    UpdateChecker1.InfoFileURL = UpdateInfoAddress();
+    UpdateChecker1.RestartParams = AfterUpgradeArgument;
+    UpdateChecker1.VersionDate = "12/12/2002";
+    UpdateChecker1.VersionNumber = "1";
+    UpdateChecker1.ShowMessages =
+        mAskUpgrade | mConnLost | mHostUnreachable | mLostFile | mNoInfoFile | mNoUpdateAvailable | mPasswordRequest;
+    UpdateChecker1.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
+    UpdateChecker1.ui.endProgram = [this] { close(); };
 }
 
 std::pair<std::string, std::string> TForm3::screenWarning(int width, int height)
@@ -120,10 +136,7 @@ void TForm3::Label1Click()
     platform.showCursor(false);
 }
 
-void TForm3::Label2Click()
-{
-    // The update checker arrives with its own issue of work; the entry answers nothing yet.
-}
+void TForm3::Label2Click() { UpdateChecker1.CheckNow(); }
 
 void TForm3::Label3Click() { system().openUrl(MakerMail); }
 

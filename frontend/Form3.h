@@ -4,6 +4,8 @@
 // hides the launcher for good and shows the game; closing it ends the program.
 #include "BitmapFormSkin.h"
 
+#include "upgrade/UpdateChecker.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -51,6 +53,7 @@ public:
     std::string BackgroundSkinName = "Default";
 
     TBitmapFormSkin BitmapFormSkin1;
+    TUpdateChecker UpdateChecker1;
     std::array<TLauncherLabel*, 6> Labels;  // Label1 to Label6
     std::array<TLauncherLabel*, 6> Panels;  // Panel1 to Panel6, laid over their labels
 
@@ -65,6 +68,13 @@ private:
     TForm1* game_ = nullptr;
     QVariantAnimation* opening_ = nullptr;
 };
+
+// The first argument the upgrade helper restarts the game with.
+inline constexpr const char* AfterUpgradeArgument = "/afterupgrade";
+
+// Where the information file about the latest version is: FERROWIND_UPDATE_URL when set (tests,
+// packagers), else the game's own address.
+std::string UpdateInfoAddress();
 
 // Where the game's maker can be reached.
 inline constexpr const char* MakerMail = "mailto:team@ferrowind.example?subject=Ferrowind";
