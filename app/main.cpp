@@ -28,6 +28,8 @@ int main(int argc, char** argv)
         const std::string first = argc > 1 ? argv[1] : "";
         const bool afterUpgrade = first == AfterUpgradeArgument;
         Program program(QCoreApplication::applicationFilePath().toStdString(), afterUpgrade ? "" : first);
+        if (afterUpgrade && program.launcher.UpdateChecker1.OnAfterRestart)
+            program.launcher.UpdateChecker1.OnAfterRestart();
         // A logout, `kill` or Ctrl+C closes the window on screen as its close command would: the
         // game window writes the settings on the way out, the launcher just ends the program.
         platform::CloseSignals closeSignals([&program] {

@@ -59,6 +59,8 @@ public:
                        bool& canUpgrade)>
         OnBeginUpgrade;
     std::function<void()> OnEndUpgrade, OnLaterUpgrade, OnNoUpdateAvailable, OnNoInfoFile, OnConnLost, OnAborted;
+    // Fires when the program was started again by the helper (see IsRestart).
+    std::function<void()> OnAfterRestart;
     std::function<void(const std::string& url, const std::string& host)> OnHostUnreachable;
     std::function<void(const std::string& url, int code, bool& continueUpgrade)> OnLostFile;
     std::function<void(bool& tryAgain)> OnPasswordRequest;
