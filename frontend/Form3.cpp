@@ -15,8 +15,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QVariantAnimation>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -85,6 +85,9 @@ TForm3::TForm3() : BitmapFormSkin1(this)
         mAskUpgrade | mConnLost | mHostUnreachable | mLostFile | mNoInfoFile | mNoUpdateAvailable | mPasswordRequest;
     UpdateChecker1.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
     UpdateChecker1.ui.endProgram = [this] { close(); };
+
+    openingTimer_.setInterval(16); // a step a frame
+    connect(&openingTimer_, &QTimer::timeout, this, [this] { openingStep(); });
 }
 
 std::pair<std::string, std::string> TForm3::screenWarning(int width, int height)
@@ -157,32 +160,51 @@ void TForm3::Label6Click()
                                      "необходимо выиграть у компьютера хотя бы на среднем уровне сложности!");
 }
 
-void TForm3::openUp()
+QRegion TForm3::openingShape(int step) const
 {
-    // The face opens from its middle in a third of a second, the window answering all along.
-    if (!opening_) {
-        opening_ = new QVariantAnimation(this);
-        opening_->setDuration(300);
-        opening_->setStartValue(0.0);
-        opening_->setEndValue(1.0);
-        opening_->setEasingCurve(QEasingCurve::OutCubic);
-        connect(opening_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            const QRegion shape = BitmapFormSkin1.Region();
-            const QRect all = shape.boundingRect();
-            const double t = value.toDouble();
-            const int halfWidth = static_cast<int>(all.width() * t * 0.75) + 1, halfHeight = static_cast<int>(all.height() * t * 0.75) + 1;
-            setMask(t >= 1.0 ? shape : shape & QRegion(all.center().x() - halfWidth, all.center().y() - halfHeight, 2 * halfWidth, 2 * halfHeight, QRegion::Ellipse));
-        });
-    }
-    opening_->stop();
-    opening_->start();
+    const QRegion shape = BitmapFormSkin1.Region();
+    if (step >= OpeningSteps)
+        return shape;
+    const double t = static_cast<double>(step) / OpeningSteps;
+    // Fast at first, settling at the end; never an empty shape, which would show the whole window.
+    const double size = 0.05 + 0.95 * (1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t));
+    const QRect all = shape.boundingRect();
+    const int halfWidth = static_cast<int>(all.width() * size * 0.75) + 1;
+    const int halfHeight = static_cast<int>(all.height() * size * 0.75) + 1;
+    return shape & QRegion(all.center().x() - halfWidth, all.center().y() - halfHeight, 2 * halfWidth,
+                           2 * halfHeight, QRegion::Ellipse);
+}
+
+// Steps, not time: a start that keeps the program busy for a moment still shows every step.
+void TForm3::openingStep()
+{
+    openingStep_ = std::min(openingStep_ + 1, OpeningSteps);
+    setMask(openingShape(openingStep_));
+    update(); // what the larger shape shows was never painted
+
+    if (openingStep_ == OpeningSteps)
+        openingTimer_.stop();
 }
 
 void TForm3::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     platform::guarded([this] { FormShow(); });
-    openUp();
+    // The window is not on screen yet: it appears with the animation's first step, which goes on
+    // once the window is painted.
+    openingTimer_.stop();
+    openingStep_ = 0;
+    setMask(openingShape(0));
+    openingPending_ = true;
+}
+
+void TForm3::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (openingPending_) {
+        openingPending_ = false;
+        openingTimer_.start();
+    }
 }
 
 void TForm3::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include "upgrade/UpdateChecker.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -14,7 +15,6 @@
 #include <string>
 
 class TForm1;
-class QVariantAnimation;
 
 // A text entry that answers a click.
 class TLauncherLabel : public QLabel {
@@ -44,6 +44,12 @@ public:
     void Label5Click(); // exit
     void Label6Click(); // skins
 
+    // The opening animation: the face grows out of its middle in `OpeningSteps` steps, one a
+    // frame; this is its shape at a step (the whole shape at the last).
+    static constexpr int OpeningSteps = 18;
+    QRegion openingShape(int step) const;
+    bool opening() const { return openingTimer_.isActive() || openingPending_; }
+
     // The screen-size warning's caption and text, or an empty caption when the screen is fine.
     static std::pair<std::string, std::string> screenWarning(int width, int height);
 
@@ -59,14 +65,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The opening animation: the face grows out of its middle.
-    void openUp();
+    void openingStep();
 
     TForm1* game_ = nullptr;
-    QVariantAnimation* opening_ = nullptr;
+    QTimer openingTimer_;
+    int openingStep_ = 0;
+    bool openingPending_ = false; // shown, not yet on screen
 };
 
 // The first argument the upgrade helper restarts the game with.

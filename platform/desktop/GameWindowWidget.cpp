@@ -55,6 +55,10 @@ PresentPath choosePresentPath()
 GameWindowWidget::GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& lockKeys, PresentPath path)
     : handlers_(handlers), lockKeys_(lockKeys)
 {
+    sinceStart_.start();
+    repeatTimer_.setSingleShot(true);
+    repeatTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&repeatTimer_, &QTimer::timeout, this, [this] { repeatHeldKey(); });
     if (path == PresentPath::Gpu)
         gl_ = new GlFrameView(this); // a child: the widget deletes it
     setWindowTitle(QStringLiteral("Ferrowind"));
@@ -213,10 +217,19 @@ void GameWindowWidget::keyPressEvent(QKeyEvent* event)
 {
     const uint16_t key = virtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                           event->nativeScanCode());
-    if (!event->isAutoRepeat())
-        lockKeys_.pressed(key);
-    if (key != 0 && handlers_.keyDown)
-        handlers_.keyDown(key, shiftStateFromQt(event->modifiers(), key, true));
+    if (key == 0)
+        return;
+    // The server's own repeats of a held key are left out: it repeats some keys and not others,
+    // and the game repeats every key itself.
+    keyRepeat_.setTiming(desktopRepeatTiming()); // the player may have changed it meanwhile
+    if (!keyRepeat_.pressed(key, sinceStart_.elapsed()))
+        return;
+    lockKeys_.pressed(key);
+    const ShiftState shift = shiftStateFromQt(event->modifiers(), key, true);
+    repeatShift_ = shift;
+    armRepeat();
+    if (handlers_.keyDown)
+        handlers_.keyDown(key, shift);
 }
 
 void GameWindowWidget::keyReleaseEvent(QKeyEvent* event)
@@ -226,8 +239,55 @@ void GameWindowWidget::keyReleaseEvent(QKeyEvent* event)
         return;
     const uint16_t key = virtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                           event->nativeScanCode());
+    keyRepeat_.released(key);
+    armRepeat();
     if (key != 0 && handlers_.keyUp)
         handlers_.keyUp(key, shiftStateFromQt(event->modifiers(), key, false));
+}
+
+void GameWindowWidget::repeatHeldKey()
+{
+    if (const uint16_t key = keyRepeat_.take(sinceStart_.elapsed()); key != 0 && handlers_.keyDown)
+        handlers_.keyDown(key, repeatShift_);
+    armRepeat();
+}
+
+void GameWindowWidget::armRepeat()
+{
+    const std::optional<int64_t> next = keyRepeat_.nextAt();
+    if (!next) {
+        repeatTimer_.stop();
+        return;
+    }
+    repeatTimer_.start(static_cast<int>(std::max<int64_t>(0, *next - sinceStart_.elapsed())));
+}
+
+void GameWindowWidget::stopRepeat()
+{
+    keyRepeat_.stop();
+    repeatTimer_.stop();
+}
+
+// Whatever takes the keyboard away (a dialog over the game, another window) also takes the key
+// releases: a key held then must not repeat for ever.
+void GameWindowWidget::focusOutEvent(QFocusEvent* event)
+{
+    stopRepeat();
+    QWidget::focusOutEvent(event);
+}
+
+void GameWindowWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ActivationChange)
+        if (!isEnabled() || !isActiveWindow())
+            stopRepeat();
+    QWidget::changeEvent(event);
+}
+
+void GameWindowWidget::hideEvent(QHideEvent* event)
+{
+    stopRepeat();
+    QWidget::hideEvent(event);
 }
 
 void GameWindowWidget::closeEvent(QCloseEvent* event)

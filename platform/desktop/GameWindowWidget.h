@@ -2,11 +2,14 @@
 // The game window on the desktop: a borderless full-screen widget that shows the game's frames
 // scaled to the screen and hands its keys to the game.
 #include "FrameScaler.h"
+#include "KeyRepeat.h"
 
 #include "platform/Platform.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -42,9 +45,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool focusNextPrevChild(bool next) override; // Tab is a game key, not focus movement
 
 private:
+    // Sends the held key again when its repeat is due, and waits for the next one.
+    void repeatHeldKey();
+    void armRepeat();
+    void stopRepeat();
     void paintBorders(QPainter& painter, const QRect& target);
     // Copies what changed of `frame` into frame_; returns the changed parts, in frame pixels.
     QRegion takeChanges(const PixelBuffer& frame);
@@ -62,6 +72,10 @@ private:
     GlFrameView* gl_ = nullptr; // the GPU way, a child covering the window; null for the raster way
     bool presenting_ = false;
     bool askingForPicture_ = false;
+    KeyRepeat keyRepeat_;
+    ShiftState repeatShift_{};
+    QTimer repeatTimer_; // single-shot, precise: wakes only when a repeat is due
+    QElapsedTimer sinceStart_;
 };
 
 class DesktopWindow : public Window {

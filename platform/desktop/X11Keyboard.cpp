@@ -1,8 +1,10 @@
 // The keyboard through the X11 keyboard extension: the lock keys and the auto-repeat. The X11 headers define macros (None, Bool,
 // KeyPress, ...) that clash with Qt's names, so they are included in this file only.
 #include "Desktop.h"
+#include "KeyRepeat.h"
 
 #include <QGuiApplication>
+#include <QStyleHints>
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -90,6 +92,26 @@ void DesktopLockKeys::pressed(uint16_t key)
         XkbSetNamedIndicator(display, name, True, !indicatorOn(display, *lock), False, nullptr);
         XFlush(display);
     }
+}
+
+RepeatTiming desktopRepeatTiming()
+{
+    RepeatTiming timing;
+    Display* display = x11Display();
+    if (!display) {
+        if (qGuiApp && qGuiApp->styleHints()->keyboardAutoRepeatRate() > 0)
+            timing.intervalMs = 1000 / qGuiApp->styleHints()->keyboardAutoRepeatRate();
+        return timing;
+    }
+    XKeyboardState keyboard{};
+    XGetKeyboardControl(display, &keyboard);
+    timing.enabled = keyboard.global_auto_repeat != AutoRepeatModeOff;
+    unsigned delay = 0, interval = 0;
+    if (XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval) && delay > 0 && interval > 0) {
+        timing.delayMs = static_cast<int>(delay);
+        timing.intervalMs = static_cast<int>(interval);
+    }
+    return timing;
 }
 
 void useDetectableAutoRepeat()

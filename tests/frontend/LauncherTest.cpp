@@ -4,6 +4,7 @@
 #include "engine/Pictures.h"
 #include "platform/Windows1251.h"
 #include "platform/headless/Headless.h"
+#include "tests/platform/RunEvents.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -143,6 +144,32 @@ TEST_F(LauncherTest, TheFaceShapesTheWindowAndThePanelsLieOverTheirLabels)
     }
     EXPECT_EQ(p.launcher.Labels[0]->geometry(), QRect(10, 38, 205, 17));
     EXPECT_EQ(p.launcher.Labels[5]->geometry(), QRect(10, 64, 205, 13));
+}
+
+// The window is mapped with the opening's first step already as its shape, opens step by step once
+// it is painted, and ends whole.
+TEST_F(LauncherTest, TheLauncherAppearsWithItsOpeningAndEndsWhole)
+{
+    Program& p = start();
+    const QRegion shape = p.launcher.BitmapFormSkin1.Region();
+    p.launcher.show();
+    const QRegion first = p.launcher.mask();
+    EXPECT_EQ(first, p.launcher.openingShape(0)) << "shaped before it is first on screen";
+    EXPECT_TRUE(first.contains(QPoint(111, 95)));
+    EXPECT_FALSE(first.contains(QPoint(20, 95))) << "the first step is a small part of the face";
+    EXPECT_TRUE(p.launcher.opening());
+
+    // Each step holds the one before and lies within the face; early on it is neither.
+    for (int step = 1; step <= TForm3::OpeningSteps; ++step) {
+        const QRegion before = p.launcher.openingShape(step - 1), now = p.launcher.openingShape(step);
+        EXPECT_TRUE((now & shape) == now && (now & before) == before) << "step " << step;
+    }
+    const QRegion early = p.launcher.openingShape(TForm3::OpeningSteps / 4);
+    EXPECT_TRUE(early != first && early != shape);
+    EXPECT_EQ(p.launcher.openingShape(TForm3::OpeningSteps), shape);
+
+    ASSERT_TRUE(runEventsUntil([&] { return !p.launcher.opening(); }));
+    EXPECT_EQ(p.launcher.mask(), shape) << "whole after the opening";
 }
 
 TEST_F(LauncherTest, FirstStartMakesTheFoldersAndTheListAndPlaysTheBuiltInPictures)

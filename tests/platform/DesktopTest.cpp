@@ -418,7 +418,7 @@ TEST_F(DesktopWindowTest, OnlyAYesFromTheGameClosesTheWindow)
     EXPECT_FALSE(window->visible());
 }
 
-TEST_F(DesktopWindowTest, KeysReachTheGameAsVirtualKeysAndAutoRepeatKeepsThemDown)
+TEST_F(DesktopWindowTest, KeysReachTheGameAsVirtualKeysAndTheServersRepeatsAreLeftOut)
 {
     std::vector<std::tuple<char, uint16_t, ShiftState>> events;
     window->handlers.keyDown = [&](uint16_t key, ShiftState shift) { events.emplace_back('d', key, shift); };
@@ -429,15 +429,21 @@ TEST_F(DesktopWindowTest, KeysReachTheGameAsVirtualKeysAndAutoRepeatKeepsThemDow
     sendKey(QEvent::KeyPress, 0x0424 /* Ф */, Qt::ShiftModifier, 38);
     sendKey(QEvent::KeyRelease, 0x0424, Qt::ShiftModifier, 38);
     // A held key under X11: repeated release-press pairs marked as repeats, then the real release.
+    // The game repeats keys itself, so the server's repeats are left out.
     sendKey(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, 111);
     sendKey(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, 111, true);
     sendKey(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, 111, true);
     sendKey(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, 111);
+    // With detectable repeat the server sends presses alone, not always marked as repeats.
+    sendKey(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 50);
+    sendKey(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 50);
+    sendKey(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, 50);
     // Tab is a game key, not a move of the focus.
     sendKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, 23);
 
     const std::vector<std::tuple<char, uint16_t, ShiftState>> expected = {
-        {'d', 'A', shift}, {'u', 'A', shift}, {'d', vk::Up, 0}, {'d', vk::Up, 0}, {'u', vk::Up, 0}, {'d', vk::Tab, 0},
+        {'d', 'A', shift},        {'u', 'A', shift}, {'d', vk::Up, 0}, {'u', vk::Up, 0},
+        {'d', vk::Shift, shift}, {'u', vk::Shift, 0}, {'d', vk::Tab, 0},
     };
     EXPECT_EQ(events, expected);
 }

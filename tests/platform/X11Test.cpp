@@ -141,19 +141,41 @@ TEST_F(X11WindowTest, BothShiftKeysAre16AndBothCtrlKeys17)
     }
 }
 
-// The server repeats a held key; the game sees it go down again and again, and up only once.
-TEST_F(X11WindowTest, AHeldKeyRepeatsItsKeyDownAndIsReleasedOnce)
+// A held key goes down again and again at the desktop's repeat rate, and up only once. The
+// server repeats neither Shift nor Ctrl, both players' fire keys; the game repeats them too.
+TEST_F(X11WindowTest, EveryHeldKeyRepeatsItsKeyDownAndIsReleasedOnce)
 {
     XkbSetAutoRepeatRate(x, XkbUseCoreKbd, 50, 10);
     XAutoRepeatOn(x);
-    key(XK_a, true);
-    const bool repeated = runEventsUntil([this] { return events.size() >= 5; }, XServerTimeoutMs);
-    key(XK_a, false);
-    ASSERT_TRUE(repeated) << "no auto-repeat";
-    ASSERT_TRUE(runEventsUntil([this] { return !events.empty() && events.back().first == 'u'; }, XServerTimeoutMs));
-    for (size_t i = 0; i + 1 < events.size(); ++i)
-        EXPECT_EQ(events[i], std::make_pair('d', uint16_t{'A'})) << "event " << i;
-    EXPECT_EQ(events.back(), std::make_pair('u', uint16_t{'A'}));
+    XSync(x, False);
+    const RepeatTiming timing = desktopRepeatTiming();
+    EXPECT_TRUE(timing.enabled);
+    EXPECT_EQ(timing.delayMs, 50);
+    EXPECT_EQ(timing.intervalMs, 10);
+
+    const std::pair<KeySym, uint16_t> keys[] = {{XK_a, 'A'}, {XK_Shift_L, vk::Shift}, {XK_Control_R, vk::Control}};
+    for (const auto& [keysym, expected] : keys) {
+        SCOPED_TRACE(XKeysymToString(keysym));
+        events.clear();
+        key(keysym, true);
+        const bool repeated = runEventsUntil([this] { return events.size() >= 5; }, XServerTimeoutMs);
+        key(keysym, false);
+        ASSERT_TRUE(repeated) << "no repeat";
+        ASSERT_TRUE(runEventsUntil([this] { return !events.empty() && events.back().first == 'u'; }, XServerTimeoutMs));
+        for (size_t i = 0; i + 1 < events.size(); ++i)
+            EXPECT_EQ(events[i], std::make_pair('d', expected)) << "event " << i;
+        EXPECT_EQ(events.back(), std::make_pair('u', expected));
+    }
+}
+
+TEST_F(X11Test, RepeatSwitchedOffOnTheDesktopIsOffInTheGame)
+{
+    XAutoRepeatOff(x);
+    XSync(x, False);
+    EXPECT_FALSE(desktopRepeatTiming().enabled);
+    XAutoRepeatOn(x);
+    XSync(x, False);
+    EXPECT_TRUE(desktopRepeatTiming().enabled);
 }
 
 // Both ways of presenting show the same picture: the GPU's texture drawn into the window and the
