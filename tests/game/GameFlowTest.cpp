@@ -1,62 +1,35 @@
 // The game as a player meets it: the menus walked by keys, matches started, paused and ended,
 // the cheats, and the menu and HUD drawing. The real game window runs headless, one frame tick
 // per 25 ms of the settable clock.
+#include "GameFixture.h"
 #include "game/FrameLoop.h"
 #include "game/Hud.h"
-#include "game/Form1.h"
-#include "platform/headless/Headless.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr uint16_t Up = vk::Up, Down = vk::Down, Enter = vk::Return, Escape = vk::Escape;
 const std::string Caption = "Внимание: ";
 
-class GameFlowTest : public testing::Test {
+class GameFlowTest : public GameFixture {
 protected:
-    GameFlowTest() : system(platform::installHeadless(5)), folder(fs::temp_directory_path() / ("flow-" + std::to_string(::getpid())))
-    {
-        system.printMessages = false;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~GameFlowTest() override
-    {
-        form.reset();
-        fs::remove_all(folder);
-    }
+    GameFlowTest() : GameFixture(5, "flow") {}
 
     // Starts the game with these GAME.INI lines and shows its window.
     void start(const std::string& settings = "")
     {
-        form.reset();
-        std::ofstream(folder / "GAME.INI", std::ios::binary) << settings;
-        form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
+        create(settings);
         form->Show();
         ASSERT_TRUE(form->Timer.Enabled());
     }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            system.clock().advance(25);
-            system.application().runIdle();
-        }
-    }
     void press(std::initializer_list<uint16_t> keys)
     {
-        for (uint16_t key : keys) {
-            uint16_t down = key, up = key;
-            form->FormKeyDown(down, 0);
-            form->FormKeyUp(up, 0);
-        }
+        for (uint16_t key : keys)
+            GameFixture::press(key);
     }
     void setLocks(bool num, bool caps, bool scroll)
     {
@@ -85,10 +58,6 @@ protected:
         text << file.rdbuf();
         return text.str();
     }
-
-    platform::HeadlessPlatform& system;
-    fs::path folder;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(GameFlowTest, MenuTreeByKeys)

@@ -1,41 +1,23 @@
 // The rules of a match, step by step: the planes, guns and rockets, bonuses, mines, clouds and
 // the game sprites, on the real game window run headless.
-#include "game/Form1.h"
+#include "GameFixture.h"
 #include "game/GameSprites.h"
 #include "game/Planes.h"
 #include "game/Scenery.h"
 #include "game/Weapons.h"
-#include "platform/headless/Headless.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
-
 namespace {
 
-class MatchRulesTest : public testing::Test {
+class MatchRulesTest : public GameFixture {
 protected:
-    MatchRulesTest() : system(platform::installHeadless(9)), folder(fs::temp_directory_path() / ("rules-" + std::to_string(::getpid())))
-    {
-        system.printMessages = false;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~MatchRulesTest() override
-    {
-        form.reset();
-        fs::remove_all(folder);
-    }
+    MatchRulesTest() : GameFixture(9, "rules") {}
 
     // A two-player match just set up, with these GAME.INI lines.
     void start(const std::string& settings = "")
     {
-        form.reset();
-        std::ofstream(folder / "GAME.INI", std::ios::binary) << settings;
-        form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
+        create(settings);
         form->GameLevel = 1; // the two-player game is open
         form->Show();
         for (uint16_t key : {vk::Return, vk::Return}) {
@@ -44,13 +26,6 @@ protected:
         }
         tick(49);
         ASSERT_EQ(form->InMatch, 1);
-    }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            system.clock().advance(25);
-            system.application().runIdle();
-        }
     }
     // Puts player 1 at (x1, y1) and player 2 at (x2, y2), both up.
     void place(int x1, int y1, int x2, int y2)
@@ -61,10 +36,6 @@ protected:
     GameWorld& w() { return form->World(); }
     TGameSprite* sprite(TDXSpriteEngine& engine, int index) { return static_cast<TGameSprite*>(engine.Engine()->Items(index)); }
     void moveSprite(TSprite* s) { s->Move(1); }
-
-    platform::HeadlessPlatform& system;
-    fs::path folder;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST(PlaneStepTest, HeadingsWithDivesScaledByAcceleration)

@@ -1,40 +1,23 @@
 // The computer pilot at its three levels, rule by rule, on the real game window run headless.
-#include "game/Form1.h"
+#include "GameFixture.h"
 #include "game/Opponent.h"
 #include "game/Weapons.h"
-#include "platform/headless/Headless.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class OpponentTest : public testing::Test {
+class OpponentTest : public GameFixture {
 protected:
-    OpponentTest() : system(platform::installHeadless(11)), folder(fs::temp_directory_path() / ("opponent-" + std::to_string(::getpid())))
-    {
-        system.printMessages = false;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~OpponentTest() override
-    {
-        form.reset();
-        fs::remove_all(folder);
-    }
+    OpponentTest() : GameFixture(11, "opponent") {}
 
     // A match against the computer at `level`, just set up.
     void start(int level, const std::string& settings = "")
     {
-        form.reset();
-        std::ofstream(folder / "GAME.INI", std::ios::binary) << settings;
-        form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
+        create(settings);
         form->Show();
         press(vk::Return);
         press(vk::Down);
@@ -46,19 +29,6 @@ protected:
         ASSERT_EQ(form->InMatch, 1);
         ASSERT_EQ(form->VsComputer, 1);
         ASSERT_EQ(form->Difficulty, level);
-    }
-    void press(uint16_t key)
-    {
-        uint16_t down = key, up = key;
-        form->FormKeyDown(down, 0);
-        form->FormKeyUp(up, 0);
-    }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            system.clock().advance(25);
-            system.application().runIdle();
-        }
     }
     // The scene for one decision: both planes up, no bonus out, no shield, a fresh decision due.
     void scene(int x1, int y1, int x2, int y2)
@@ -78,10 +48,6 @@ protected:
         SteerComputer(form->World());
     }
     GameWorld& w() { return form->World(); }
-
-    platform::HeadlessPlatform& system;
-    fs::path folder;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(OpponentTest, EdgesTurnTheComputerBack)
