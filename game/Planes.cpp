@@ -80,7 +80,9 @@ void ReturnToStart(GameWorld& w, PlayerView p)
 void PlaneStep(int32_t direction, int32_t speed, int32_t acceleration, int32_t& dx, int32_t& dy)
 {
     const double v = speed;
-    HeadingStep(direction, {speed, RoundEven(Cos45 * v), RoundEven(Cos45 * v * acceleration / 100), RoundEven(acceleration * v / 100)}, dx, dy);
+    const HeadingSteps steps{speed, RoundEven(Cos45 * v), RoundEven(Cos45 * v * acceleration / 100),
+                             RoundEven(acceleration * v / 100)};
+    HeadingStep(direction, steps, dx, dy);
 }
 
 bool TauntVoice(GameWorld& w)
