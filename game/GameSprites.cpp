@@ -1,5 +1,7 @@
 #include "GameSprites.h"
 
+#include "Planes.h"
+
 namespace {
 platform::Platform& system() { return platform::current(); }
 
@@ -39,11 +41,7 @@ void TBoomSprite::MoveSelf(int32_t)
     p.Health = 0;
     p.DeathTimer += 1;
     if (p.DeathTimer >= w.Settings.DeathTime) {
-        p.DeathTimer = 0;
-        p.Direction = p.StartDirection;
-        p.X = p.StartX;
-        p.Y = p.StartY;
-        p.Health = w.Settings.MaxHealth;
+        ReturnToStart(w, p);
         FramePos = returnFrame_;
         Hide();
     }

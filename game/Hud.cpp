@@ -1,6 +1,7 @@
 #include "Hud.h"
 
 #include "FrameLoop.h"
+#include "Input.h"
 
 #include <array>
 #include <cstdio>
@@ -42,15 +43,6 @@ void drawShadowed(GameWorld& w, std::string_view text, int32_t x, int32_t y, con
     canvas.TextOut(x + shadow, y + shadow, text);
     canvas.Font.Color = static_cast<uint32_t>(color);
     canvas.TextOut(x, y, text);
-}
-
-// Keeps a selection inside 1..count: one count is added below 1 or taken away above it.
-void wrapSelection(GameState& s)
-{
-    if (s.MenuSelection < 1)
-        s.MenuSelection += s.MenuItemCount;
-    else if (s.MenuSelection > s.MenuItemCount)
-        s.MenuSelection -= s.MenuItemCount;
 }
 
 // The items not selected, then the selected one again over them.
@@ -195,10 +187,10 @@ void DrawMenu(GameWorld& w)
     if (s.MenuScreen != 0)
         drawLogoOrTitle(w);
     if (s.MenuScreen == 2) {
-        wrapSelection(s);
+        WrapMenuSelection(s);
         drawItems(w, GameTypeMenu, ItemX);
     } else if (s.MenuScreen == 5) {
-        wrapSelection(s);
+        WrapMenuSelection(s);
         drawItems(w, DifficultyMenu, ItemX);
     } else if (s.MenuScreen == 1) {
         drawItems(w, MainMenu, ItemX);

@@ -108,12 +108,8 @@ void moveSelection(GameState& s, uint16_t key, bool wrap)
         s.MenuSelection -= 1;
     if (key == vk::Down)
         s.MenuSelection += 1;
-    if (!wrap)
-        return;
-    if (s.MenuSelection < 1)
-        s.MenuSelection += s.MenuItemCount;
-    else if (s.MenuSelection > s.MenuItemCount)
-        s.MenuSelection -= s.MenuItemCount;
+    if (wrap)
+        WrapMenuSelection(s);
 }
 
 void gameTypeMenu(GameWorld& w, uint16_t key)
@@ -263,6 +259,14 @@ void matchKeys(GameWorld& w, uint16_t key)
     }
 }
 } // namespace
+
+void WrapMenuSelection(GameState& s)
+{
+    if (s.MenuSelection < 1)
+        s.MenuSelection += s.MenuItemCount;
+    else if (s.MenuSelection > s.MenuItemCount)
+        s.MenuSelection -= s.MenuItemCount;
+}
 
 void LaunchRocket(GameWorld& w, int player)
 {

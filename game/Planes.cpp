@@ -1,7 +1,6 @@
 #include "Planes.h"
 
 namespace {
-constexpr double Cos45 = 0.70710678;
 constexpr int32_t TauntGap = 40;
 
 platform::Platform& system() { return platform::current(); }
@@ -19,16 +18,6 @@ int32_t steeredDirection(const PlayerView& p)
     return right ? 3 : left ? 7 : 0;
 }
 
-// A downed plane back at its start, whole again.
-void returnToStart(GameWorld& w, PlayerView p)
-{
-    p.DeathTimer = 0;
-    p.Direction = p.StartDirection;
-    p.X = p.StartX;
-    p.Y = p.StartY;
-    p.Health = w.Settings.MaxHealth;
-}
-
 void handleDowned(GameWorld& w, PlayerView p)
 {
     if (p.DeathTimer == 0)
@@ -40,7 +29,7 @@ void handleDowned(GameWorld& w, PlayerView p)
     p.DeathTimer += 1;
     // "Reached" as at least, so a DeathTime below 2 cannot keep a plane down for ever.
     if (p.DeathTimer >= w.Settings.DeathTime) {
-        returnToStart(w, p);
+        ReturnToStart(w, p);
         return;
     }
     TPictureCollectionItem& wreck = p.Images.Items.Items(0);
@@ -79,21 +68,21 @@ void PlaneDeath(GameWorld& w, PlayerView p)
     }
 }
 
+void ReturnToStart(GameWorld& w, PlayerView p)
+{
+    p.DeathTimer = 0;
+    p.Direction = p.StartDirection;
+    p.X = p.StartX;
+    p.Y = p.StartY;
+    p.Health = w.Settings.MaxHealth;
+}
+
 void PlaneStep(int32_t direction, int32_t speed, int32_t acceleration, int32_t& dx, int32_t& dy)
 {
     const double v = speed;
-    const int32_t level = RoundEven(Cos45 * v), dive = RoundEven(Cos45 * v * acceleration / 100);
-    switch (direction) {
-    case 1: dx = 0, dy = -speed; break;
-    case 2: dx = level, dy = -level; break;
-    case 3: dx = speed, dy = 0; break;
-    case 4: dx = dive, dy = dive; break;
-    case 5: dx = 0, dy = RoundEven(acceleration * v / 100); break;
-    case 6: dx = -dive, dy = dive; break;
-    case 7: dx = -speed, dy = 0; break;
-    case 8: dx = -level, dy = -level; break;
-    default: dx = dy = 0; break;
-    }
+    const HeadingSteps steps{speed, RoundEven(Cos45 * v), RoundEven(Cos45 * v * acceleration / 100),
+                             RoundEven(acceleration * v / 100)};
+    HeadingStep(direction, steps, dx, dy);
 }
 
 bool TauntVoice(GameWorld& w)

@@ -9,6 +9,9 @@ void PlaneDeath(GameWorld& w, PlayerView p);
 inline void P1Death(GameWorld& w) { PlaneDeath(w, Player1(w)); }
 inline void P2Death(GameWorld& w) { PlaneDeath(w, Player2(w)); }
 
+// A downed plane back at its start, whole again.
+void ReturnToStart(GameWorld& w, PlayerView p);
+
 // The x and y step of a plane flying `direction` (1 up, then clockwise to 8 up-left) at
 // `speed`, with dives scaled by `acceleration` percent.
 void PlaneStep(int32_t direction, int32_t speed, int32_t acceleration, int32_t& dx, int32_t& dy);

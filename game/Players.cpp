@@ -39,3 +39,19 @@ int32_t RoundEven(double value)
         return INT32_MIN;
     return rounded < INT32_MAX ? static_cast<int32_t>(rounded) : INT32_MAX;
 }
+
+void HeadingStep(int32_t direction, const HeadingSteps& steps, int32_t& dx, int32_t& dy)
+{
+    const auto [straight, climb, dive, down] = steps;
+    switch (direction) {
+    case 1: dx = 0, dy = -straight; break;
+    case 2: dx = climb, dy = -climb; break;
+    case 3: dx = straight, dy = 0; break;
+    case 4: dx = dive, dy = dive; break;
+    case 5: dx = 0, dy = down; break;
+    case 6: dx = -dive, dy = dive; break;
+    case 7: dx = -straight, dy = 0; break;
+    case 8: dx = -climb, dy = -climb; break;
+    default: dx = dy = 0; break;
+    }
+}

@@ -59,3 +59,15 @@ inline bool Reaches(const Box& a, const Box& b, int32_t gap) { return ReachCases
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int32_t RoundEven(double value);
+
+// cos 45 degrees, which is also sin 45 degrees: each axis's share of a diagonal step.
+constexpr double Cos45 = 0.70710678;
+
+// How far one step goes on the eight headings (1 up, then clockwise to 8 up-left): Straight
+// up, right or left; Climb on each axis up-right and up-left; Dive on each axis down-right and
+// down-left; Down straight down. Planes, shots and rockets each scale their dives their own way.
+struct HeadingSteps {
+    int32_t Straight, Climb, Dive, Down;
+};
+// The x and y step for `direction`; none for anything but 1 to 8.
+void HeadingStep(int32_t direction, const HeadingSteps& steps, int32_t& dx, int32_t& dy);

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 namespace {
-constexpr double Cos45 = 0.70710678;
 constexpr int32_t RocketGap = -10; // at least 10 pixels of overlap
 
 // A step length from a plane's speed and a speed setting. Settings far beyond sense are held to
@@ -128,18 +127,7 @@ void fire(GameWorld& w, PlayerView p, PlayerView target)
 
 void FlightStep(int32_t direction, int32_t v, int32_t& dx, int32_t& dy)
 {
-    const int32_t level = RoundEven(Cos45 * v), dive = RoundEven(Cos45 * v * 1.8);
-    switch (direction) {
-    case 1: dx = 0, dy = -v; break;
-    case 2: dx = level, dy = -level; break;
-    case 3: dx = v, dy = 0; break;
-    case 4: dx = dive, dy = dive; break;
-    case 5: dx = 0, dy = 2 * v; break;
-    case 6: dx = -dive, dy = dive; break;
-    case 7: dx = -v, dy = 0; break;
-    case 8: dx = -level, dy = -level; break;
-    default: dx = dy = 0; break;
-    }
+    HeadingStep(direction, {v, RoundEven(Cos45 * v), RoundEven(Cos45 * v * 1.8), 2 * v}, dx, dy);
 }
 
 int32_t TurnToward(int32_t direction, int32_t goal)

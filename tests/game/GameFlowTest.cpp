@@ -1,62 +1,46 @@
 // The game as a player meets it: the menus walked by keys, matches started, paused and ended,
 // the cheats, and the menu and HUD drawing. The real game window runs headless, one frame tick
 // per 25 ms of the settable clock.
+#include "GameFixture.h"
 #include "game/FrameLoop.h"
 #include "game/Hud.h"
-#include "game/Form1.h"
-#include "platform/headless/Headless.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr uint16_t Up = vk::Up, Down = vk::Down, Enter = vk::Return, Escape = vk::Escape;
 const std::string Caption = "Внимание: ";
 
-class GameFlowTest : public testing::Test {
+class GameFlowTest : public GameFixture {
 protected:
-    GameFlowTest() : system(platform::installHeadless(5)), folder(fs::temp_directory_path() / ("flow-" + std::to_string(::getpid())))
-    {
-        system.printMessages = false;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~GameFlowTest() override
-    {
-        form.reset();
-        fs::remove_all(folder);
-    }
+    GameFlowTest() : GameFixture(5, "flow") {}
 
     // Starts the game with these GAME.INI lines and shows its window.
     void start(const std::string& settings = "")
     {
-        form.reset();
-        std::ofstream(folder / "GAME.INI", std::ios::binary) << settings;
-        form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
+        create(settings);
         form->Show();
         ASSERT_TRUE(form->Timer.Enabled());
     }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            system.clock().advance(25);
-            system.application().runIdle();
-        }
-    }
     void press(std::initializer_list<uint16_t> keys)
     {
-        for (uint16_t key : keys) {
-            uint16_t down = key, up = key;
-            form->FormKeyDown(down, 0);
-            form->FormKeyUp(up, 0);
-        }
+        for (uint16_t key : keys)
+            GameFixture::press(key);
+    }
+    // Pixels of the back buffer in the burning colour of health numbers, within x0..x1, y0..y1.
+    int burningPixels(int x0, int x1, int y0, int y1)
+    {
+        TDirectDrawSurface& surface = *form->Display.Surface();
+        const uint16_t burning = surface.ColorMatch(form->DamagesHealthColor);
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += surface.Pixels().row(y)[x] == burning;
+        return count;
     }
     void setLocks(bool num, bool caps, bool scroll)
     {
@@ -85,10 +69,6 @@ protected:
         text << file.rdbuf();
         return text.str();
     }
-
-    platform::HeadlessPlatform& system;
-    fs::path folder;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(GameFlowTest, MenuTreeByKeys)
@@ -356,6 +336,24 @@ TEST_F(GameFlowTest, KeysBoundTwiceSetBothFlagsAndRocketsNeedANewPress)
     EXPECT_EQ(form->Player1Rockets, 1);
 }
 
+TEST_F(GameFlowTest, EachRocketStartsCentredOnItsOwnPlane)
+{
+    start("[Game]\r\nGameLevel=1\r\n");
+    startMatch();
+    form->Player1X = 10, form->Player1Y = 20, form->Player1Direction = 2;
+    form->Player2X = 700, form->Player2Y = 500, form->Player2Direction = 6;
+    const TPictureCollectionItem& rocket = form->Rocket.Items.Items(1);
+    const int dx = 64 / 2 - rocket.Width() / 2, dy = 64 / 2 - rocket.Height() / 2;
+    press({191}); // player 2's rocket key
+    EXPECT_EQ(form->Player2RocketTimer, 40);
+    EXPECT_EQ(form->Player2RocketDirection, 6);
+    EXPECT_EQ(std::make_pair(form->Player2RocketX, form->Player2RocketY), std::make_pair(700 + dx, 500 + dy));
+    EXPECT_EQ(form->Player1RocketTimer, 0) << "player 1's rocket stays";
+    press({192});
+    EXPECT_EQ(form->Player1RocketDirection, 2);
+    EXPECT_EQ(std::make_pair(form->Player1RocketX, form->Player1RocketY), std::make_pair(10 + dx, 20 + dy));
+}
+
 TEST_F(GameFlowTest, AgainstTheComputerPlayerTwosKeysOnlySound)
 {
     start();
@@ -437,16 +435,44 @@ TEST_F(GameFlowTest, HealthBurnsWhileDrawnAndSparesOnlyZero)
     EXPECT_EQ(form->Player1Health, -4);
     EXPECT_EQ(form->Player2Health, 0);
     EXPECT_EQ(form->DamageCountdown, 3);
-    // Drawn in the burning colour.
-    const uint16_t burning = surface.ColorMatch(form->DamagesHealthColor);
-    int burningPixels = 0;
-    for (int y = 10; y < 80; ++y)
-        for (int x = 20; x < 120; ++x)
-            burningPixels += surface.Pixels().row(y)[x] == burning;
-    EXPECT_GT(burningPixels, 20);
+    EXPECT_GT(burningPixels(20, 120, 10, 80), 20) << "drawn in the burning colour";
 
     DrawHealth(form->World(), -4, 20, 10);
     EXPECT_EQ(form->Player1Health, -4) << "one burn step every Delay drawings";
+}
+
+TEST_F(GameFlowTest, HealthBurnsFromHalfTheFullHealthDown)
+{
+    // 101 div 2 is 50: a health of 50 burns, 51 does not, for either player.
+    start("[Game]\r\nHealth=101\r\n[Damages]\r\nDelay=1\r\n");
+    for (const auto& [health1, health2] : {std::pair{50, 51}, {51, 50}}) {
+        form->Player1Health = health1, form->Player2Health = health2;
+        form->DamageCountdown = 1;
+        DrawHealth(form->World(), 0, 20, 10);
+        EXPECT_EQ(form->Player1Health, health1 == 50 ? 49 : 51);
+        EXPECT_EQ(form->Player2Health, health2 == 50 ? 49 : 51);
+    }
+    TDirectDrawSurface& surface = *form->Display.Surface();
+    for (const auto& [number, burns] : {std::pair{50, true}, {51, false}}) {
+        surface.Fill(0);
+        DrawHealth(form->World(), number, 20, 10);
+        surface.Canvas().Release();
+        EXPECT_EQ(burningPixels(20, 120, 10, 80) > 20, burns) << number;
+    }
+}
+
+TEST_F(GameFlowTest, AMatchFrameShowsPlayerOnesHealthOnTheLeft)
+{
+    start("[Game]\r\nGameLevel=1\r\n");
+    startMatch();
+    // Only the burning one of the two numbers is drawn in the burning colour; the health row
+    // is at the bottom.
+    for (const auto& [health1, health2] : {std::pair{7, 300}, {300, 7}}) {
+        form->Player1Health = health1, form->Player2Health = health2;
+        tick();
+        EXPECT_EQ(burningPixels(0, 200, 698, 768) > 20, health1 == 7) << health1 << " against " << health2;
+        EXPECT_EQ(burningPixels(900, 1024, 698, 768) > 20, health2 == 7) << health1 << " against " << health2;
+    }
 }
 
 TEST_F(GameFlowTest, MenuPlaneStartsJustOutsideTheEdgeItComesFrom)

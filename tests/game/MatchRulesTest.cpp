@@ -1,41 +1,23 @@
 // The rules of a match, step by step: the planes, guns and rockets, bonuses, mines, clouds and
 // the game sprites, on the real game window run headless.
-#include "game/Form1.h"
+#include "GameFixture.h"
 #include "game/GameSprites.h"
 #include "game/Planes.h"
 #include "game/Scenery.h"
 #include "game/Weapons.h"
-#include "platform/headless/Headless.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
-
 namespace {
 
-class MatchRulesTest : public testing::Test {
+class MatchRulesTest : public GameFixture {
 protected:
-    MatchRulesTest() : system(platform::installHeadless(9)), folder(fs::temp_directory_path() / ("rules-" + std::to_string(::getpid())))
-    {
-        system.printMessages = false;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~MatchRulesTest() override
-    {
-        form.reset();
-        fs::remove_all(folder);
-    }
+    MatchRulesTest() : GameFixture(9, "rules") {}
 
     // A two-player match just set up, with these GAME.INI lines.
     void start(const std::string& settings = "")
     {
-        form.reset();
-        std::ofstream(folder / "GAME.INI", std::ios::binary) << settings;
-        form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
+        create(settings);
         form->GameLevel = 1; // the two-player game is open
         form->Show();
         for (uint16_t key : {vk::Return, vk::Return}) {
@@ -44,13 +26,6 @@ protected:
         }
         tick(49);
         ASSERT_EQ(form->InMatch, 1);
-    }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            system.clock().advance(25);
-            system.application().runIdle();
-        }
     }
     // Puts player 1 at (x1, y1) and player 2 at (x2, y2), both up.
     void place(int x1, int y1, int x2, int y2)
@@ -61,10 +36,6 @@ protected:
     GameWorld& w() { return form->World(); }
     TGameSprite* sprite(TDXSpriteEngine& engine, int index) { return static_cast<TGameSprite*>(engine.Engine()->Items(index)); }
     void moveSprite(TSprite* s) { s->Move(1); }
-
-    platform::HeadlessPlatform& system;
-    fs::path folder;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST(PlaneStepTest, HeadingsWithDivesScaledByAcceleration)
@@ -190,23 +161,25 @@ TEST_F(MatchRulesTest, ScreenEdgesWrapClipAndDown)
 TEST_F(MatchRulesTest, FireDamageCountsEveryCaseOfTheReach)
 {
     struct Case {
-        int x2, y2, loss;
+        int dx, dy, shield, loss;
     };
     start("[Game]\r\nFireDamage=2\r\n");
-    for (const Case& c : {Case{64, 0, 4}, {0, 0, 8}, {30, 30, 2}, {65, 0, 0}}) {
-        place(100, 100, 100 + c.x2, 100 + c.y2);
-        form->Player1Health = 50;
-        form->Player2DeathTimer = 1;
-        form->ShieldOwner = 0;
-        BurnWrecks(w());
-        EXPECT_EQ(50 - form->Player1Health, c.loss) << c.x2 << "," << c.y2;
+    // Each player in turn flies near the other's wreck, offset by (dx, dy) from it.
+    for (const int player : {1, 2}) {
+        PlayerView plane = Player(w(), player), wreck = Player(w(), 3 - player);
+        const Case cases[] = {{64, 0, 0, 4}, {0, 0, 0, 8}, {30, 30, 0, 2}, {65, 0, 0, 0},
+                              {0, 0, player, 0}, // the shield keeps the fire off
+                              {0, 0, 3, 8}};     // but not the shield of both
+        for (const Case& c : cases) {
+            wreck.X = wreck.Y = 100;
+            plane.X = 100 + c.dx, plane.Y = 100 + c.dy;
+            plane.DeathTimer = 0, wreck.DeathTimer = 1;
+            plane.Health = 50;
+            form->ShieldOwner = c.shield;
+            BurnWrecks(w());
+            EXPECT_EQ(50 - plane.Health, c.loss) << "player " << player << " at " << c.dx << "," << c.dy << " shield " << c.shield;
+        }
     }
-    place(100, 100, 100, 100);
-    form->Player1Health = 50;
-    form->Player2DeathTimer = 1;
-    form->ShieldOwner = 1;
-    BurnWrecks(w());
-    EXPECT_EQ(form->Player1Health, 50) << "the shield keeps the fire off";
 }
 
 TEST_F(MatchRulesTest, PlanesTouchingEdgeToEdgeCollideAndShieldsRam)
@@ -423,6 +396,31 @@ TEST_F(MatchRulesTest, BonusTakingOrderEffectsAndHealthCap)
     }
 }
 
+TEST_F(MatchRulesTest, ABonusAtThePlanesFarEdgesIsTakenOnePixelBeyondIsNot)
+{
+    start();
+    struct Case {
+        int dx, dy; // the box's corner from the plane's corner
+        bool taken;
+    };
+    const Case cases[] = {{64, 64, true}, {65, 64, false}, {64, 65, false}, {64, 0, true}, {0, 64, true}};
+    for (const int player : {1, 2}) {
+        PlayerView taker = Player(w(), player), other = Player(w(), 3 - player);
+        for (const Case& c : cases) {
+            taker.X = 500, taker.Y = 300;
+            other.X = 100, other.Y = 600; // far from the box
+            taker.Rockets = other.Rockets = 3;
+            form->BonusKind = 3;
+            form->BonusWait = 10;
+            form->BonusTimer = 11;
+            form->BonusX = 500 + c.dx, form->BonusY = 300 + c.dy;
+            moveSprite(sprite(form->Sprite, 3));
+            EXPECT_EQ(taker.Rockets, c.taken ? 4 : 3) << "player " << player << " at " << c.dx << "," << c.dy;
+            EXPECT_EQ(other.Rockets, 3);
+        }
+    }
+}
+
 TEST_F(MatchRulesTest, ABonusThatComesOutUnderAPlaneIsTakenAtOnce)
 {
     start();
@@ -500,13 +498,19 @@ TEST_F(MatchRulesTest, CloudsReenterOnceFullyOutOfSight)
 {
     start("[Game]\r\nPaint=1\r\n[Clouds]\r\nEnabled=1\r\nSpeed=1\r\n");
     const int width = form->sky.Items.Items(0).Width();
-    for (const auto& [x, reentered] : {std::pair{-width - 1, true}, std::pair{-width, false}}) {
-        form->Cloud1Direction = form->Cloud2Direction = 1;
-        form->Cloud1X = x + 1; // one step to the left brings it to x
+    struct Case {
+        int direction, x; // direction 1 drifts left, 2 right; one step brings cloud 1 to x
+        bool reentered;
+    };
+    for (const Case& c : {Case{1, -width - 1, true}, {1, -width, false}, {2, 1025, true}, {2, 1024, false}}) {
+        const int step = c.direction == 1 ? -1 : 1;
+        form->Cloud1Direction = form->Cloud2Direction = c.direction;
+        form->Cloud1X = c.x - step;
         form->Cloud2X = 500;
         DriftClouds(w());
-        EXPECT_EQ(form->Cloud1X, reentered ? 1024 : x) << x;
-        EXPECT_EQ(form->Cloud2X, 499);
+        const int entry = c.direction == 1 ? 1024 : -width;
+        EXPECT_EQ(form->Cloud1X, c.reentered ? entry : c.x) << "direction " << c.direction << " at " << c.x;
+        EXPECT_EQ(form->Cloud2X, 500 + step);
     }
 }
 

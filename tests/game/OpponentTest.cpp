@@ -1,40 +1,23 @@
 // The computer pilot at its three levels, rule by rule, on the real game window run headless.
-#include "game/Form1.h"
+#include "GameFixture.h"
 #include "game/Opponent.h"
 #include "game/Weapons.h"
-#include "platform/headless/Headless.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class OpponentTest : public testing::Test {
+class OpponentTest : public GameFixture {
 protected:
-    OpponentTest() : system(platform::installHeadless(11)), folder(fs::temp_directory_path() / ("opponent-" + std::to_string(::getpid())))
-    {
-        system.printMessages = false;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~OpponentTest() override
-    {
-        form.reset();
-        fs::remove_all(folder);
-    }
+    OpponentTest() : GameFixture(11, "opponent") {}
 
     // A match against the computer at `level`, just set up.
     void start(int level, const std::string& settings = "")
     {
-        form.reset();
-        std::ofstream(folder / "GAME.INI", std::ios::binary) << settings;
-        form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
+        create(settings);
         form->Show();
         press(vk::Return);
         press(vk::Down);
@@ -46,19 +29,6 @@ protected:
         ASSERT_EQ(form->InMatch, 1);
         ASSERT_EQ(form->VsComputer, 1);
         ASSERT_EQ(form->Difficulty, level);
-    }
-    void press(uint16_t key)
-    {
-        uint16_t down = key, up = key;
-        form->FormKeyDown(down, 0);
-        form->FormKeyUp(up, 0);
-    }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i) {
-            system.clock().advance(25);
-            system.application().runIdle();
-        }
     }
     // The scene for one decision: both planes up, no bonus out, no shield, a fresh decision due.
     void scene(int x1, int y1, int x2, int y2)
@@ -78,10 +48,6 @@ protected:
         SteerComputer(form->World());
     }
     GameWorld& w() { return form->World(); }
-
-    platform::HeadlessPlatform& system;
-    fs::path folder;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(OpponentTest, EdgesTurnTheComputerBack)
@@ -141,6 +107,14 @@ TEST_F(OpponentTest, DecisionRulesInTheirOrder)
         {"human far below", 1, 300, 500, 500, 300, 0, 0, 0, 100, 6, 1},
         {"weak: toward", 2, 300, 200, 500, 400, 0, 0, 0, 40, 8, 1},
         {"close: toward", 2, 450, 250, 500, 300, 0, 0, 0, 100, 8, 1},
+        // The ranges are strict: exactly at the limit the next rule decides.
+        {"20 below is not level: close", 2, 450, 320, 500, 300, 0, 0, 0, 100, 6, 1},
+        {"20 above is not level: close", 2, 450, 280, 500, 300, 0, 0, 0, 100, 8, 1},
+        {"20 right is not one column: close", 2, 520, 250, 500, 300, 0, 0, 0, 100, 2, 1},
+        {"20 left is not one column: close", 2, 480, 250, 500, 300, 0, 0, 0, 100, 8, 1},
+        {"leading, 250 right is not near: level", 3, 750, 300, 500, 310, 0, 0, 2, 100, 3, 1},
+        {"leading, 250 left is not near: level", 3, 250, 300, 500, 310, 0, 0, 2, 100, 7, 1},
+        {"leading, 250 below is not near: one column", 3, 510, 550, 500, 300, 0, 0, 2, 100, 5, 1},
     };
     for (const Case& c : cases) {
         start(c.level);
@@ -275,11 +249,30 @@ TEST_F(OpponentTest, RocketsOneInTwentyWhileClose)
     }
     EXPECT_NEAR(launches / 2000.0, 1.0 / 20, 0.015);
 
-    scene(400, 300, 700, 350);
-    form->Player2Rockets = 5;
-    for (int i = 0; i < 200; ++i)
-        steer();
-    EXPECT_EQ(form->Player2Rockets, 5) << "300 pixels apart is not close";
+    // Not close: 300 apart, and exactly 250 apart either way on either axis.
+    for (const auto& [x2, y2] : {std::pair{700, 350}, {650, 350}, {150, 350}, {500, 550}, {500, 50}}) {
+        scene(400, 300, x2, y2);
+        form->Player2Rockets = 5;
+        for (int i = 0; i < 200; ++i)
+            steer();
+        EXPECT_EQ(form->Player2Rockets, 5) << x2 << "," << y2;
+    }
+}
+
+TEST_F(OpponentTest, ExactlyOneHundredApartIsNeitherCloseNorFarBelow)
+{
+    start(2);
+    // Player 1 exactly 100 below, or exactly 100 to the side and 50 above: no rule applies, so
+    // the courses are random, not always the one a range rule would pick (6, or toward: 8).
+    for (const auto& [x1, y1] : {std::pair{450, 400}, {400, 250}}) {
+        std::set<int> seen;
+        for (int i = 0; i < 100; ++i) {
+            scene(x1, y1, 500, 300);
+            steer();
+            seen.insert(form->Player2Direction);
+        }
+        EXPECT_GT(seen.size(), 3u) << x1 << "," << y1;
+    }
 }
 
 TEST_F(OpponentTest, TheComputerFliesAndFiresWhileDown)

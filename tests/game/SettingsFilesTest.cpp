@@ -2,11 +2,13 @@
 // byte of a player's settings, never hang, and keep links and permission bits.
 //
 // The permission cases run the program as the user "nobody" when the tests run as root, since
-// root ignores permissions; run as another user, the cases that need a file of root's are skipped.
+// root ignores permissions; they are skipped where root cannot become "nobody". Run as another
+// user, the cases that need a file of another user are skipped.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uid_t Nobody = 65534;
+constexpr int CannotBecomeNobody = 99; // the exit code of a child that could not switch user
 const std::string Settings = "; my settings\r\n[Game]\r\nTime=77\r\n[Skins]\r\nPlayer1=red.frwp\r\n";
 
 std::string readAll(const fs::path& path)
@@ -97,7 +100,7 @@ protected:
         if (asOther && isRoot()) {
             process.setChildProcessModifier([] {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-                    ::_exit(99);
+                    ::_exit(CannotBecomeNobody);
             });
         }
         QStringList arguments{"--dir", QString::fromStdString(app.string()), "--ticks", "1", "--script",
@@ -143,80 +146,98 @@ struct Condition {
     bool unreadableMessage, unableToWriteMessage;
 };
 
-TEST_F(SettingsFilesTest, NoConditionLosesOrHangs)
+void ownedByNobody(const fs::path& app, const fs::path& ini)
 {
-    const auto ownedByNobody = [](const fs::path& app, const fs::path& ini) {
-        writeAll(ini, Settings);
-        if (isRoot()) {
-            setOwner(app, Nobody);
-            setOwner(ini, Nobody);
-        }
-    };
-    const Condition conditions[] = {
-        {"readable and writable", ownedByNobody, false, false, After::EditedInPlace, 77, false, false},
-        {"unreadable",
-         [&](const fs::path& app, const fs::path& ini) {
-             ownedByNobody(app, ini);
-             fs::permissions(ini, fs::perms(0200));
-         },
-         true, false, After::Unchanged, 120, true, false},
-        {"a folder", [](const fs::path&, const fs::path& ini) { fs::create_directory(ini); }, false, false, After::Unchanged, 120,
-         true, false},
-        {"a FIFO", [](const fs::path&, const fs::path& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0); }, false,
-         false, After::Unchanged, 120, true, false},
-        {"a device", [](const fs::path&, const fs::path& ini) { fs::create_symlink("/dev/zero", ini); }, false,
-         false, After::Unchanged, 120, true, false},
-        {"owned by another user, readable",
-         [](const fs::path& app, const fs::path& ini) {
-             writeAll(ini, Settings);
-             fs::permissions(ini, fs::perms(0644));
-             setOwner(app, Nobody);
-         },
-         true, true, After::Unchanged, 77, false, true},
-        {"owned by another user, private",
-         [](const fs::path& app, const fs::path& ini) {
-             writeAll(ini, Settings);
-             fs::permissions(ini, fs::perms(0600));
-             setOwner(app, Nobody);
-         },
-         true, true, After::Unchanged, 120, true, false},
-        {"in a read-only folder",
-         [&](const fs::path& app, const fs::path& ini) {
-             ownedByNobody(app, ini);
-             fs::permissions(app, fs::perms(0555));
-         },
-         true, false, After::Unchanged, 77, false, true},
-    };
-    for (const Condition& condition : conditions) {
-        SCOPED_TRACE(condition.name);
-        if (condition.needsRoot && !isRoot()) {
-            GTEST_LOG_(INFO) << "skipped: needs a file of another user";
-            continue;
-        }
-        fs::permissions(app, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(app);
-        fs::create_directories(app);
-        writeScript();
-        condition.prepare(app, ini);
-        const Snapshot before = snapshot(ini);
-
-        ASSERT_EQ(startAndClose(condition.needsOtherUser || condition.after == After::EditedInPlace), 0) << output;
-
-        EXPECT_TRUE(playedWith(condition.playedTime)) << output;
-        EXPECT_EQ(saidUnreadable(), condition.unreadableMessage) << output;
-        EXPECT_EQ(saidUnableToWrite(), condition.unableToWriteMessage) << output;
-        const Snapshot after = snapshot(ini);
-        if (condition.after == After::Unchanged) {
-            EXPECT_EQ(after, before);
-        } else {
-            EXPECT_EQ(after.mode, before.mode);
-            EXPECT_EQ(after.owner, before.owner);
-            EXPECT_EQ(after.bytes.rfind("; my settings\r\n[Game]\r\nTime=77\r\n", 0), 0u) << after.bytes;
-            EXPECT_NE(after.bytes.find("[Skins]\r\nPlayer1=red.frwp\r\n"), std::string::npos);
-            EXPECT_NE(after.bytes.find("Health=100\r\n"), std::string::npos);
-        }
+    writeAll(ini, Settings);
+    if (isRoot()) {
+        setOwner(app, Nobody);
+        setOwner(ini, Nobody);
     }
 }
+
+const Condition Conditions[] = {
+    {"readable and writable", ownedByNobody, false, false, After::EditedInPlace, 77, false, false},
+    {"unreadable",
+     [](const fs::path& app, const fs::path& ini) {
+         ownedByNobody(app, ini);
+         fs::permissions(ini, fs::perms(0200));
+     },
+     true, false, After::Unchanged, 120, true, false},
+    {"a folder", [](const fs::path&, const fs::path& ini) { fs::create_directory(ini); }, false, false, After::Unchanged, 120,
+     true, false},
+    {"a FIFO", [](const fs::path&, const fs::path& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0); }, false, false,
+     After::Unchanged, 120, true, false},
+    {"a device", [](const fs::path&, const fs::path& ini) { fs::create_symlink("/dev/zero", ini); }, false, false,
+     After::Unchanged, 120, true, false},
+    {"owned by another user, readable",
+     [](const fs::path& app, const fs::path& ini) {
+         writeAll(ini, Settings);
+         fs::permissions(ini, fs::perms(0644));
+         setOwner(app, Nobody);
+     },
+     true, true, After::Unchanged, 77, false, true},
+    {"owned by another user, private",
+     [](const fs::path& app, const fs::path& ini) {
+         writeAll(ini, Settings);
+         fs::permissions(ini, fs::perms(0600));
+         setOwner(app, Nobody);
+     },
+     true, true, After::Unchanged, 120, true, false},
+    {"in a read-only folder",
+     [](const fs::path& app, const fs::path& ini) {
+         ownedByNobody(app, ini);
+         fs::permissions(app, fs::perms(0555));
+     },
+     true, false, After::Unchanged, 77, false, true},
+};
+
+// A test name from a condition's name: its letters and digits, the rest as single underscores.
+std::string testName(const testing::TestParamInfo<Condition>& info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
+// One condition of GAME.INI a test each, so that one that cannot be set up here is reported as
+// skipped rather than passed.
+class SettingsFileConditionTest : public SettingsFilesTest, public testing::WithParamInterface<Condition> {};
+
+TEST_P(SettingsFileConditionTest, LosesNothingAndEnds)
+{
+    const Condition& condition = GetParam();
+    if (condition.needsRoot && !isRoot())
+        GTEST_SKIP() << "needs a file of another user, which only root can make";
+    writeScript();
+    condition.prepare(app, ini);
+    const Snapshot before = snapshot(ini);
+
+    const int exitCode = startAndClose(condition.needsOtherUser || condition.after == After::EditedInPlace);
+    if (exitCode == CannotBecomeNobody)
+        GTEST_SKIP() << "this system does not let root run the program as the user nobody";
+    ASSERT_EQ(exitCode, 0) << output;
+
+    EXPECT_TRUE(playedWith(condition.playedTime)) << output;
+    EXPECT_EQ(saidUnreadable(), condition.unreadableMessage) << output;
+    EXPECT_EQ(saidUnableToWrite(), condition.unableToWriteMessage) << output;
+    const Snapshot after = snapshot(ini);
+    if (condition.after == After::Unchanged) {
+        EXPECT_EQ(after, before);
+    } else {
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.bytes.rfind("; my settings\r\n[Game]\r\nTime=77\r\n", 0), 0u) << after.bytes;
+        EXPECT_NE(after.bytes.find("[Skins]\r\nPlayer1=red.frwp\r\n"), std::string::npos);
+        EXPECT_NE(after.bytes.find("Health=100\r\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, SettingsFileConditionTest, testing::ValuesIn(Conditions), testName);
 
 TEST_F(SettingsFilesTest, AMissingFileIsCreated)
 {

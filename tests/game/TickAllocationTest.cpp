@@ -1,14 +1,9 @@
 // Nothing is allocated in a menu tick or a match tick: the game counts every allocation the
 // whole program makes while ticks run, after a first pass has warmed every cache up.
-#include "game/Form1.h"
-#include "platform/headless/Headless.h"
-
-#include <gtest/gtest.h>
+#include "GameFixture.h"
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <new>
 
 namespace {
@@ -25,38 +20,15 @@ void* operator new(std::size_t size)
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class TickAllocationTest : public testing::Test {
+class TickAllocationTest : public GameFixture {
 protected:
-    TickAllocationTest() : system(platform::installHeadless(3)), folder(fs::temp_directory_path() / ("alloc-" + std::to_string(::getpid())))
+    TickAllocationTest() : GameFixture(3, "alloc")
     {
-        system.printMessages = false;
-        fs::create_directories(folder);
-        std::ofstream(folder / "GAME.INI", std::ios::binary) << "[Game]\r\nGameLevel=1\r\nTime=1000\r\n[Mines]\r\nCount=100\r\n"
-                                                       "[Sounds]\r\nMusic=0\r\nexplosion=0\r\nshoot=0\r\nvoice=0\r\nBonus=0\r\nMenu=0\r\nGameEnd=0\r\n";
-        form = std::make_unique<TForm1>((folder / "ferrowind").string(), "");
+        create("[Game]\r\nGameLevel=1\r\nTime=1000\r\n[Mines]\r\nCount=100\r\n"
+               "[Sounds]\r\nMusic=0\r\nexplosion=0\r\nshoot=0\r\nvoice=0\r\nBonus=0\r\nMenu=0\r\nGameEnd=0\r\n");
         form->Show();
-    }
-    ~TickAllocationTest() override
-    {
-        form.reset();
-        fs::remove_all(folder);
-    }
-    void tick(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            system.clock().advance(25);
-            system.application().runIdle();
-        }
-    }
-    void press(uint16_t key)
-    {
-        uint16_t down = key, up = key;
-        form->FormKeyDown(down, 0);
-        form->FormKeyUp(up, 0);
     }
     long allocationsIn(int ticks)
     {
@@ -64,10 +36,6 @@ protected:
         tick(ticks);
         return allocations.load() - before;
     }
-
-    platform::HeadlessPlatform& system;
-    fs::path folder;
-    std::unique_ptr<TForm1> form;
 };
 
 // The sounds are off here: a sound that plays again while it still plays gets a voice of its

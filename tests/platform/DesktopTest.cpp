@@ -106,6 +106,12 @@ TEST(FrameScaler, BlendsNeighboursAtOtherSizesAndWritesOnlyTheClip)
         EXPECT_LT(grey, 255) << x;
         EXPECT_EQ(qGreen(picture.pixel(x, 1)), grey);
     }
+    // Exactly: picture columns 1 to 4 take their colour at 1/2, 7/6, 11/6 and 5/2 of the way
+    // across the frame (pixel centres on pixel centres), the share of the right neighbour in
+    // whole 256ths, the mix rounded to nearest. Half of white is 128.
+    const int greys[6] = {0, 128, 213, 43, 128, 255};
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(picture.pixel(x, 1), qRgb(greys[x], greys[x], greys[x])) << x;
     const QImage clipped = scaled(scaler, frame, {6, 3}, QRect(2, 1, 2, 1));
     EXPECT_EQ(clipped.pixel(2, 1), picture.pixel(2, 1));
     EXPECT_EQ(clipped.pixel(3, 1), picture.pixel(3, 1));

@@ -69,6 +69,20 @@ TEST_F(HttpClientTest, FailuresByStatusLengthAndSize)
     }
 }
 
+TEST_F(HttpClientTest, ABodyOfExactlyTheLimitArrivesOneByteMoreIsRefused)
+{
+    const int64_t limit = HttpRequest{}.maxBytes;
+    for (const auto& [size, arrives] : {std::pair{limit, true}, {limit + 1, false}}) {
+        server.answers["/body"] = {200, QByteArray(size, 'x')};
+        const HttpResult result = fetch(to("/body"));
+        EXPECT_EQ(result.success, arrives) << size;
+        EXPECT_EQ(result.tooLarge, !arrives) << size;
+        if (arrives) {
+            EXPECT_EQ(static_cast<int64_t>(result.body.size()), limit);
+        }
+    }
+}
+
 TEST_F(HttpClientTest, NobodyAnsweringIsStatusMinusOne)
 {
     HttpRequest request;

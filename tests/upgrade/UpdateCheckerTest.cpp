@@ -114,28 +114,41 @@ TEST_F(UpdateCheckerTest, NewerOrNotByDate)
     EXPECT_EQ(browsed, std::vector<std::string>{"http://127.0.0.1/game.zip"}) << "the redirect, with http:// added";
 }
 
-TEST_F(UpdateCheckerTest, EveryFailureSaysSo)
+// The wording itself, written out: expected texts taken from the checker's own tables would
+// pass a wrong word.
+TEST_F(UpdateCheckerTest, EveryFailureSaysSoInEnglishAndRussian)
 {
+    server.answers["/same"] = {200, "#date=12/12/2002\r\n"};
     server.answers["/short"] = {200, "0123", 100};
     server.answers["/stall"] = {200, "0123", 100, true};
     checker.TimeoutMs = 300;
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(closedPort()) + "/info";
     struct Case {
-        std::string url;
-        int message;
-        std::string value;
+        std::string url, english, russian;
     };
     const Case cases[] = {
-        {server.url("/missing"), 25, ""},
-        {server.url("/short"), 31, ""},
-        {server.url("/stall"), 31, ""},
-        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/info", 26, "'http://127.0.0.1'"},
+        {server.url("/same"), "Newer version not found. You actually are\r\nusing most recent version of this program.",
+         "Более новая версия не найдена. Вы используете\r\nпоследнюю версию этой программы."},
+        {server.url("/missing"), "File which contains upgrade information was not found on developer's site.",
+         "Файл с информацией об обновлении не найден на сайте разработчика."},
+        {server.url("/short"), "Connection with remote server lost.\r\n\r\nPlease restore the connection and try again later.",
+         "Соединение с сервером потеряно.\r\n\r\nВосстановите соединение и попробуйте позже."},
+        {server.url("/stall"), "Connection with remote server lost.\r\n\r\nPlease restore the connection and try again later.",
+         "Соединение с сервером потеряно.\r\n\r\nВосстановите соединение и попробуйте позже."},
+        {unreachable, "Host 'http://127.0.0.1' unreachable.\r\n\r\nPlease check your internet connection and try again later.",
+         "Сервер 'http://127.0.0.1' недоступен.\r\n\r\nПроверьте подключение к интернету и попробуйте позже."},
     };
     for (const Case& c : cases) {
-        messages.clear();
-        checker.InfoFileURL = c.url;
-        check();
-        ASSERT_EQ(messages.size(), 1u) << c.url;
-        EXPECT_EQ(messages[0], "Application update wizard|" + checker.Text(c.message, {c.value}) + "|error") << c.url;
+        for (const auto language : {TUpdateCheckerLanguage::wlEnglish, TUpdateCheckerLanguage::wlRussian}) {
+            const bool english = language == TUpdateCheckerLanguage::wlEnglish;
+            checker.Language = language;
+            messages.clear();
+            checker.InfoFileURL = c.url;
+            check();
+            const std::string expected = english ? "Application update wizard|" + c.english + "|error"
+                                                 : "Мастер обновления приложений|" + c.russian + "|error";
+            EXPECT_EQ(messages, std::vector<std::string>{expected}) << c.url;
+        }
     }
 }
 
@@ -210,6 +223,24 @@ TEST(UpgraderTest, MovesTheDownloadsInPlaceAndRestartsTheGame)
     EXPECT_EQ(readAll(folder.filePath("data.pak").toStdString()), "new");
     EXPECT_FALSE(fs::exists(folder.filePath("data.pak.uTMP").toStdString()));
     EXPECT_EQ(readAll(folder.filePath("started").toStdString()), "/afterupgrade\n");
+}
+
+TEST(UpgraderTest, ANewGameProgramKeepsTheOldPermissionBitsAndIsStarted)
+{
+    QTemporaryDir folder;
+    const fs::path game = folder.filePath("game").toStdString(), download = game.string() + ".uTMP";
+    std::ofstream(game) << "#!/bin/sh\necho old > \"$(dirname \"$0\")/started\"\n";
+    fs::permissions(game, fs::perms(0750));
+    // Downloads are written as plain files, not programs.
+    std::ofstream(download) << "#!/bin/sh\necho new \"$@\" > \"$(dirname \"$0\")/started\"\n";
+    fs::permissions(download, fs::perms(0600));
+    QProcess helper;
+    helper.start(FERROWIND_UPGRADER, {QString::fromStdString(game.string()), "+/afterupgrade0"});
+    ASSERT_TRUE(helper.waitForFinished(20000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    EXPECT_FALSE(fs::exists(download));
+    EXPECT_EQ(fs::status(game).permissions(), fs::perms(0750));
+    EXPECT_EQ(readAll(folder.filePath("started").toStdString()), "new /afterupgrade\n");
 }
 
 } // namespace
