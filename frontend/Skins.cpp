@@ -121,7 +121,7 @@ void Tskins::Button3Click()
     editor_->Open();
 }
 
-void Tskins::Button4Click() { platform::current().openUrl(SkinsPage); }
+void Tskins::Button4Click() { platform::current().openLink(SkinsPage); }
 
 void Tskins::FormCloseQuery(bool& CanClose)
 {

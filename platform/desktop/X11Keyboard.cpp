@@ -1,6 +1,7 @@
 // The keyboard through the X11 keyboard extension: the lock keys and the auto-repeat. The X11 headers define macros (None, Bool,
 // KeyPress, ...) that clash with Qt's names, so they are included in this file only.
 #include "Desktop.h"
+#include "X11Display.h"
 
 #include <QGuiApplication>
 
@@ -11,10 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-// The X display, only when Qt runs on X11 (not on Wayland or offscreen, even with an X server
-// about).
 Display* x11Display()
 {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -22,6 +19,8 @@ Display* x11Display()
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
 }
+
+namespace {
 
 struct LockKey {
     KeySym keysym;
