@@ -199,6 +199,8 @@ void TOptions::scaleTo(double factor)
     for (int group = 1; group <= 7; ++group) {
         GroupBox[group]->layout()->setSpacing(px(1));
         GroupBox[group]->layout()->setContentsMargins(px(6), px(2), px(6), px(2));
+        if (auto* form = qobject_cast<QFormLayout*>(GroupBox[group]->layout()))
+            form->setHorizontalSpacing(px(4)); // a label does not touch its box
     }
     for (TSpinEdit* spin : SpinEdit)
         if (spin)
