@@ -2,8 +2,9 @@
 // The program's windows, created in their fixed order: the launcher first (it becomes the main
 // window), then the game window (hidden), the options dialog, the skins manager, the skin editor.
 #include "frontend/Form3.h"
+#include "frontend/Editor.h"
 #include "frontend/Options.h"
-#include "frontend/Windows.h"
+#include "frontend/Skins.h"
 #include "game/Form1.h"
 
 #include <string>

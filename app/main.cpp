@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Ferrowind");
     // The launcher ends the program itself; hiding it to start the game must not.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The standard dialogs and buttons speak the language of the game's texts.
+    const std::unique_ptr<QTranslator> qtTexts = platform::installQtTranslations("ru");
     platform::install(std::make_unique<platform::DesktopPlatform>());
 
     int exitCode = 1;

@@ -85,6 +85,7 @@ TForm3::TForm3() : BitmapFormSkin1(this)
         mAskUpgrade | mConnLost | mHostUnreachable | mLostFile | mNoInfoFile | mNoUpdateAvailable | mPasswordRequest;
     UpdateChecker1.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
     UpdateChecker1.ui.endProgram = [this] { close(); };
+    UpdateChecker1.Owner = this;
 
     openingTimer_.setInterval(16); // a step a frame
     connect(&openingTimer_, &QTimer::timeout, this, [this] { openingStep(); });
@@ -141,9 +142,9 @@ void TForm3::Label1Click()
 
 void TForm3::Label2Click() { UpdateChecker1.CheckNow(); }
 
-void TForm3::Label3Click() { system().openUrl(MakerMail); }
+void TForm3::Label3Click() { system().openLink(MakerMail); }
 
-void TForm3::Label4Click() { system().openUrl(MakerHomePage); }
+void TForm3::Label4Click() { system().openLink(MakerHomePage); }
 
 void TForm3::Label5Click() { close(); }
 

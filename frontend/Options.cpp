@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -21,6 +22,13 @@
 
 namespace {
 constexpr int BandHeight = 170; // the menu's top band stays visible above the dialog
+// Sizes at 1024 x 768; on another screen they scale with the game's picture.
+constexpr QRect Button1Place{16, 528, 433, 33};
+constexpr QRect Button2Place{472, 528, 433, 33};
+constexpr int ButtonMargin = 16;   // Button2 and the key bindings from the right edge
+constexpr int SpinBoxWidth = 48;   // a long label and its spin box share a group's width
+constexpr int CodeBoxWidth = 30;   // three digits
+constexpr int KeyNameWidth = 50;   // at least
 const char* const Places[] = {"Нет", "Вверху", "Внизу"};
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -91,6 +99,17 @@ constexpr GroupPlace Groups[] = {
 };
 } // namespace
 
+// Qt's style with every size in it scaled: frames, check marks, margins and the arrows of boxes
+// grow with the dialog's font.
+class ScaledStyle : public QProxyStyle {
+public:
+    double factor = 1.0;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return qRound(QProxyStyle::pixelMetric(metric, option, widget) * factor);
+    }
+};
+
 TSpinEdit::TSpinEdit(QWidget* parent, int minimum, int maximum) : QSpinBox(parent), minimum_(minimum)
 {
     if (minimum == maximum)
@@ -154,6 +173,52 @@ TOptions::TOptions()
     resize(839, 558);
     buildGroups();
     buildControls();
+    style_ = new ScaledStyle;
+    style_->setParent(this);
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->setStyle(style_);
+    scaleTo(1.0);
+}
+
+void TOptions::scaleTo(double factor)
+{
+    if (factor == scale_)
+        return;
+    scale_ = factor;
+    style_->factor = factor;
+    const auto px = [factor](int size) { return qRound(size * factor); };
+    const auto rect = [&px](QRect place) { return QRect(px(place.x()), px(place.y()), px(place.width()), px(place.height())); };
+    QFont font = DialogFont();
+    font.setPixelSize(static_cast<int>(font.pixelSize() * factor)); // rounded down: never wider than its place
+    setFont(font);
+    for (const GroupPlace& place : Groups)
+        GroupBox[place.number]->setGeometry(rect({place.left, place.top, place.width, place.height}));
+    Button1->setGeometry(rect(Button1Place));
+    Button2->setGeometry(rect(Button2Place));
+    // The groups keep their small design sizes: rows close together, thin margins.
+    for (int group = 1; group <= 7; ++group) {
+        GroupBox[group]->layout()->setSpacing(px(1));
+        GroupBox[group]->layout()->setContentsMargins(px(6), px(2), px(6), px(2));
+        if (auto* form = qobject_cast<QFormLayout*>(GroupBox[group]->layout()))
+            form->setHorizontalSpacing(px(4)); // a label does not touch its box
+    }
+    for (TSpinEdit* spin : SpinEdit)
+        if (spin)
+            spin->setFixedWidth(px(SpinBoxWidth));
+    GroupBox[8]->layout()->setContentsMargins(px(4), px(4), px(4), px(4));
+    GroupBox[8]->layout()->setSpacing(px(6));
+    for (int player = 0; player < 2; ++player) {
+        auto* form = static_cast<QFormLayout*>(GroupBox[9 + player]->layout());
+        form->setContentsMargins(px(4), px(4), px(4), px(4));
+        form->setHorizontalSpacing(px(4));
+        form->setVerticalSpacing(px(6));
+        for (int row = 0; row < 6; ++row) {
+            form->itemAt(row, QFormLayout::FieldRole)->layout()->setSpacing(px(3));
+            const KeyRow& keys = KeyRows[player * 6 + row];
+            Edit[keys.code]->setFixedWidth(px(CodeBoxWidth));
+            Edit[keys.name]->setMinimumWidth(px(KeyNameWidth));
+        }
+    }
 }
 
 void TOptions::buildGroups()
@@ -165,7 +230,6 @@ void TOptions::buildGroups()
     GroupBox[9] = new QGroupBox(text("Игрок 1"), GroupBox[8]);
     GroupBox[10] = new QGroupBox(text("Игрок 2"), GroupBox[8]);
     auto* players = new QHBoxLayout(GroupBox[8]);
-    players->setContentsMargins(4, 4, 4, 4);
     players->addWidget(GroupBox[9]);
     players->addWidget(GroupBox[10]);
 }
@@ -192,11 +256,6 @@ void TOptions::buildControls()
         new QVBoxLayout(GroupBox[group]);
     for (int group : {2, 3, 4, 5, 6})
         new QFormLayout(GroupBox[group]);
-    // The groups keep their small design sizes: rows close together, thin margins.
-    for (int group = 1; group <= 7; ++group) {
-        GroupBox[group]->layout()->setSpacing(1);
-        GroupBox[group]->layout()->setContentsMargins(6, 2, 6, 2);
-    }
 
     check(1, 1, "Рисовать заглавие");
     check(2, 1, "Самолёт");
@@ -237,22 +296,17 @@ void TOptions::buildControls()
     const char* const rows[] = {"Влево", "Вправо", "Вверх", "Вниз", "Огонь", "Ракеты"};
     for (int player = 0; player < 2; ++player) {
         auto* form = new QFormLayout(GroupBox[9 + player]);
-        form->setContentsMargins(4, 4, 4, 4);
-        form->setHorizontalSpacing(4);
         for (int row = 0; row < 6; ++row) {
             const KeyRow& keys = KeyRows[player * 6 + row];
             auto* code = new QLineEdit(GroupBox[9 + player]);
             code->setReadOnly(true);
-            code->setFixedWidth(34);
             auto* name = new TKeyNameEdit(GroupBox[9 + player], [this, keys](uint16_t key) {
                 Edit[keys.code]->setText(QString::number(key));
                 Edit[keys.name]->setText(QString::fromStdString(KeyToStr(key)).toUpper());
             });
-            name->setMinimumWidth(50);
             Edit[keys.name] = name;
             Edit[keys.code] = code;
             auto* line = new QHBoxLayout;
-            line->setSpacing(3);
             line->addWidget(name);
             line->addWidget(new QLabel(text("Код:"), GroupBox[9 + player]));
             line->addWidget(code);
@@ -261,9 +315,7 @@ void TOptions::buildControls()
     }
 
     Button1 = new QPushButton(text("&Применить"), this);
-    Button1->setGeometry(16, 528, 433, 33);
     Button2 = new QPushButton(text("&Отмена"), this);
-    Button2->setGeometry(472, 528, 433, 33);
     connect(Button1, &QPushButton::clicked, this, [this] { platform::guarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
@@ -281,11 +333,13 @@ void TOptions::Open(bool groupsEnabled, bool groupsVisible)
 
 void TOptions::FormShow()
 {
-    // Where the game's picture is on this screen; at 1024 x 768 it is the whole screen.
+    // Where the game's picture is on this screen; at 1024 x 768 it is the whole screen. The
+    // dialog lies over it as over a 1024 x 768 picture, scaled as the picture is.
     const platform::Size screen = platform::current().screenSize();
     const QRect picture = platform::fitFrame({1024, 768}, {screen.width, screen.height});
     const int top = picture.y() + BandHeight * picture.height() / 768;
-    Button2->move(picture.width() - Button2->width() - 16, Button2->y());
+    scaleTo(picture.height() / 768.0);
+    Button2->move(picture.width() - Button2->width() - qRound(ButtonMargin * scale_), Button2->y());
     GroupBox[8]->move(Button2->x(), GroupBox[8]->y());
     platform::current().showCursor(true);
     game_->Window().setEnabled(false);

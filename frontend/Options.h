@@ -41,6 +41,8 @@ private:
     std::function<void(uint16_t)> keyDown_;
 };
 
+class ScaledStyle;
+
 class TOptions : public QWidget {
 public:
     TOptions();
@@ -76,6 +78,10 @@ protected:
 private:
     void buildGroups();
     void buildControls();
+    // Sizes everything as on a 1024 x 768 picture scaled by `factor`.
+    void scaleTo(double factor);
 
     TForm1* game_ = nullptr;
+    ScaledStyle* style_ = nullptr; // a child made last: it goes after the widgets that use it
+    double scale_ = 0;
 };

@@ -77,6 +77,13 @@ void Application::notifyActivation(bool active)
         entry.second(active);
 }
 
+void Platform::openLink(const std::string& url)
+{
+    if (!openUrl(url))
+        showError(std::runtime_error("Не удалось открыть адрес " + url +
+                                     ": не нашлось программы, которая открывает такие адреса."));
+}
+
 void Platform::printError(const std::string& text)
 {
     std::fprintf(stderr, "ferrowind: %s\n", text.c_str());

@@ -186,8 +186,11 @@ public:
     // The system cursor display count: the cursor shows while it is 0 or more. Returns the new count.
     virtual int showCursor(bool show) = 0;
     virtual Size screenSize() = 0;
-    // Hands a web or mail link to the desktop's default program for it.
-    virtual void openUrl(const std::string& url) = 0;
+    // Hands a web or mail link to the desktop's default program for it; false when no program
+    // could be started for it.
+    virtual bool openUrl(const std::string& url) = 0;
+    // Opens a link; when that fails, says so with the address in the standard error box.
+    void openLink(const std::string& url);
 
     // The game's one uniform random generator; `randomizeSeed` is what "seed from the clock" uses.
     Random& random() { return random_; }

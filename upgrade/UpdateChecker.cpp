@@ -90,6 +90,7 @@ public:
         layout->addWidget(all_ = new QProgressBar(this));
         heading_->setText(q(checker.Text(1)));
         resize(420, 260);
+        layout->activate(); // its final size, so that it can be placed before it shows
     }
     void startFile(const std::string& url, size_t index, size_t count)
     {
@@ -154,7 +155,7 @@ TUpdateChecker::TUpdateChecker()
         password = passwordBox->text().toStdString();
         return true;
     };
-    ui.openBrowser = [](const std::string& url) { platform::current().openUrl(url); };
+    ui.openBrowser = [](const std::string& url) { platform::current().openLink(url); };
     ui.startHelper = startHelper;
     client_.OnDone = [this](const HttpResult& result) { done(result); };
     client_.OnProgress = [this](int64_t received, int64_t total) {
@@ -189,6 +190,18 @@ void TUpdateChecker::CheckNow()
     request(InfoFileURL, "", MaxInfoBytes);
 }
 
+const QWidget* TUpdateChecker::ProgressWindow() const { return progress_.get(); }
+
+void TUpdateChecker::showBusy(bool busy)
+{
+    if (!Owner)
+        return;
+    if (busy)
+        Owner->setCursor(Qt::BusyCursor);
+    else
+        Owner->unsetCursor();
+}
+
 void TUpdateChecker::request(const std::string& url, const std::string& outputFile, int64_t limit)
 {
     HttpRequest request;
@@ -200,11 +213,13 @@ void TUpdateChecker::request(const std::string& url, const std::string& outputFi
     request.timeoutMs = TimeoutMs;
     currentUrl_ = url;
     client_.Start(request);
+    showBusy(mode_ == Mode::InfoFile);
 }
 
 void TUpdateChecker::Stop()
 {
     client_.Abort();
+    showBusy(false);
     progress_.reset();
     mode_ = Mode::InfoFile;
 }
@@ -218,6 +233,7 @@ void TUpdateChecker::Abort()
 
 void TUpdateChecker::done(const HttpResult& result)
 {
+    showBusy(false); // the answer, or its failure, is in
     if (result.success) {
         if (mode_ == Mode::InfoFile) {
             decide(std::string(result.body.begin(), result.body.end()));
@@ -298,6 +314,8 @@ void TUpdateChecker::decide(const std::string& text)
     fileIndex_ = 0;
     if (WizardEnabled) {
         progress_ = std::make_unique<TUpdateProgressWindow>(*this);
+        if (Owner)
+            progress_->move(Owner->geometry().center() - progress_->rect().center());
         progress_->show();
     }
     fetchNext();

@@ -54,6 +54,9 @@ public:
     int64_t MaxInfoBytes = 64 * 1024;
     int64_t MaxFileBytes = 256ll * 1024 * 1024;
     int TimeoutMs = 15000;
+    // The window the checker sits on: its windows open over it, and it shows a busy cursor while
+    // the information file is fetched.
+    QWidget* Owner = nullptr;
 
     std::function<void(const std::string& message, TUpgradeMethod method, const std::vector<std::string>& files,
                        bool& canUpgrade)>
@@ -86,6 +89,9 @@ public:
     // Whether the program was started again by the helper (its first argument is RestartParams).
     bool IsRestart(const std::string& firstArgument) const { return firstArgument == RestartParams; }
 
+    // The download window while files are fetched, else nothing.
+    const QWidget* ProgressWindow() const;
+
     // Message n in the checker's language, with each "%s" filled in turn.
     std::string Text(int n, std::initializer_list<std::string> values = {}) const;
 
@@ -97,6 +103,7 @@ private:
     void fetchNext();
     void fileFailed(const HttpResult& result);
     void handOver();
+    void showBusy(bool busy);
     std::string fileName(size_t index) const;
 
     THttpClient client_;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QUrl>
 #include <QScreen>
@@ -132,9 +133,25 @@ bool DesktopDisplay::setMode(const DisplayMode& mode)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Qt's own texts
+
+std::unique_ptr<QTranslator> installQtTranslations(const QString& language)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load("qtbase_" + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Platform
 
-DesktopPlatform::DesktopPlatform() { useDetectableAutoRepeat(); }
+DesktopPlatform::DesktopPlatform()
+{
+    useDetectableAutoRepeat();
+    legacyTitles_ = keepLegacyTitlesReadable();
+}
 
 DesktopPlatform::~DesktopPlatform()
 {
@@ -174,7 +191,7 @@ int DesktopPlatform::showCursor(bool show)
 
 Size DesktopPlatform::screenSize() { return primaryScreenSize(); }
 
-void DesktopPlatform::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+bool DesktopPlatform::openUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
 
 uint32_t DesktopPlatform::randomizeSeed()
 {

@@ -7,7 +7,9 @@
 #include "platform/openal/OpenAlAudio.h"
 
 #include <QTimer>
+#include <QTranslator>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -89,6 +91,14 @@ public:
 // yet: the game would see a held key let go.
 void useDetectableAutoRepeat();
 
+// On X11, writes every top-level window's legacy title (WM_NAME) so that it reads right whatever
+// the locale (Qt's own depends on it), while the returned object lives.
+std::unique_ptr<QObject> keepLegacyTitlesReadable();
+
+// Installs Qt's own texts (standard buttons, file dialogs) in `language` ("ru"); nothing when that
+// translation is not installed. They stay until the returned translator goes.
+std::unique_ptr<QTranslator> installQtTranslations(const QString& language);
+
 class DesktopPlatform : public Platform {
 public:
     DesktopPlatform();
@@ -104,7 +114,7 @@ public:
     void showMessage(const std::string& caption, const std::string& text) override;
     int showCursor(bool show) override;
     Size screenSize() override;
-    void openUrl(const std::string& url) override;
+    bool openUrl(const std::string& url) override;
 
 protected:
     uint32_t randomizeSeed() override;
@@ -118,6 +128,7 @@ private:
     int cursorCount_ = 0;
     bool cursorBlanked_ = false;
     std::optional<PresentPath> presentPath_; // chosen with the first game window
+    std::unique_ptr<QObject> legacyTitles_;
 };
 
 } // namespace platform

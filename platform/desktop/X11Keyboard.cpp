@@ -2,6 +2,7 @@
 // KeyPress, ...) that clash with Qt's names, so they are included in this file only.
 #include "Desktop.h"
 #include "KeyRepeat.h"
+#include "X11Display.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -13,10 +14,6 @@
 
 namespace platform {
 
-namespace {
-
-// The X display, only when Qt runs on X11 (not on Wayland or offscreen, even with an X server
-// about).
 Display* x11Display()
 {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -24,6 +21,8 @@ Display* x11Display()
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
 }
+
+namespace {
 
 struct LockKey {
     KeySym keysym;

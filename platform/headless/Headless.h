@@ -119,13 +119,18 @@ public:
     void printError(const std::string& text) override;
     int showCursor(bool show) override { return cursorCount += show ? 1 : -1; }
     Size screenSize() override { return screen; }
-    // Nothing is opened: the link is only recorded.
-    void openUrl(const std::string& url) override { openedUrls.push_back(url); }
+    // Nothing is opened: the link is only recorded, and fails when told to.
+    bool openUrl(const std::string& url) override
+    {
+        openedUrls.push_back(url);
+        return !failOpeningUrls;
+    }
 
     // Every message shown so far, as "CAPTION: TEXT", and every line of error output.
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     std::vector<std::string> openedUrls;
+    bool failOpeningUrls = false; // as on a desktop without a browser or mail program
     bool printMessages = true;
     int cursorCount = 0;
     Size screen{1024, 768};

@@ -5,11 +5,13 @@
 #include "platform/Windows1251.h"
 #include "platform/headless/Headless.h"
 #include "tests/platform/RunEvents.h"
+#include "tests/upgrade/TestHttpServer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -267,6 +269,16 @@ TEST_F(LauncherTest, PanelsDoWhatTheirLabelsDo)
     EXPECT_EQ(system.openedUrls, (std::vector<std::string>{MakerMail, MakerMail, MakerHomePage}));
     EXPECT_EQ(std::string(MakerMail).rfind("mailto:", 0), 0u);
     EXPECT_NE(std::string(MakerMail).find("?subject=Ferrowind"), std::string::npos);
+    EXPECT_TRUE(system.messages.empty());
+
+    // Without a mail program or a browser, each link says so with its address.
+    system.failOpeningUrls = true;
+    click(p.launcher.Panels[2]);
+    click(p.launcher.Labels[3]);
+    const std::string why = ": не нашлось программы, которая открывает такие адреса.";
+    EXPECT_EQ(system.messages, (std::vector<std::string>{"Ferrowind: Не удалось открыть адрес " + std::string(MakerMail) + why,
+                                                         "Ferrowind: Не удалось открыть адрес " + std::string(MakerHomePage) + why}));
+    system.messages.clear();
 
     // The skins entry is gated by the progress against the computer.
     p.game.GameLevel = 1;
@@ -278,6 +290,51 @@ TEST_F(LauncherTest, PanelsDoWhatTheirLabelsDo)
     p.game.GameLevel = 2;
     click(p.launcher.Labels[5]);
     EXPECT_EQ(system.messages.size(), 1u);
+}
+
+// The launcher's update entry with the launcher's own settings (its version date, the messages it
+// shows, the address from FERROWIND_UPDATE_URL), against a local server.
+TEST_F(LauncherTest, TheUpdateEntryChecksWithTheLaunchersSettings)
+{
+    TestHttpServer server;
+    struct Case {
+        std::string address;
+        QByteArray info;
+        std::string said; // "message N" or "question"
+        std::string browsed;
+    };
+    const Case cases[] = {
+        {server.url("/info"), "#date=12/12/2002\r\n#url=http://127.0.0.1/game.zip\r\n#method=2\r\n", "message 24", ""},
+        {server.url("/info"), "#date=12/13/2002\r\n#url=127.0.0.1/game.zip\r\n#method=2\r\n", "question", "http://127.0.0.1/game.zip"},
+        {server.url("/missing"), "", "message 25", ""},
+        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/info", "", "message 26", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address + " " + c.info.toStdString());
+        server.answers["/info"] = {200, c.info};
+        setenv("FERROWIND_UPDATE_URL", c.address.c_str(), 1);
+        Program& p = start();
+        unsetenv("FERROWIND_UPDATE_URL");
+        TUpdateChecker& checker = p.launcher.UpdateChecker1;
+        std::vector<std::string> said;
+        checker.ui.message = [&](const std::string& title, const std::string& text, bool) {
+            for (int n : {24, 25, 26})
+                if (title == checker.Text(0) && text == checker.Text(n, {"'http://127.0.0.1'"}))
+                    said.push_back("message " + std::to_string(n));
+        };
+        checker.ui.question = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+            said.push_back("question");
+            return true;
+        };
+        click(p.launcher.Panels[1]);
+        EXPECT_EQ(p.launcher.cursor().shape(), Qt::BusyCursor) << "while the information file comes";
+        ASSERT_TRUE(runEventsUntil([&] { return !said.empty() && !checker.Busy(); }, 20000));
+        EXPECT_EQ(said, std::vector<std::string>{c.said});
+        EXPECT_EQ(system.openedUrls, c.browsed.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.browsed});
+        EXPECT_EQ(p.launcher.cursor().shape(), Qt::ArrowCursor) << "the normal cursor again";
+        system.openedUrls.clear();
+        program.reset();
+    }
 }
 
 } // namespace

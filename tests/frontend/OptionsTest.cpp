@@ -5,10 +5,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStyleOption>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -177,6 +181,141 @@ TEST_F(OptionsTest, WithoutGameOptionsTheSevenGroupsAreHidden)
     for (int group = 1; group <= 7; ++group)
         EXPECT_FALSE(options.GroupBox[group]->isVisible()) << group;
     EXPECT_TRUE(options.GroupBox[8]->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A control's text and the width the dialog's style gives it, in the font it really uses.
+struct ShownText {
+    QString text;
+    int room;
+};
+
+// Line edits leave a margin of 2 pixels beside their text (inside their frame).
+constexpr int LineEditMargins = 2 * 2;
+
+std::vector<ShownText> shownTexts(QWidget* widget)
+{
+    QStyle* style = widget->style();
+    const auto plain = [](QString text) { return text.remove('&'); }; // the accelerator mark is not drawn
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return {{label->text(), label->contentsRect().width()}};
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QStyle::SubElement contents = qobject_cast<QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
+                                            : qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                                                 : QStyle::SE_PushButtonContents;
+        return {{plain(button->text()), style->subElementRect(contents, &option, button).width()}};
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        return {{group->title(), std::min(label.width(), group->width() - label.x())}};
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.frame = true;
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        const int room = style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin).width() - LineEditMargins;
+        std::vector<ShownText> texts{{spin->text(), room}};
+        if (spin->minimum() != INT_MIN) // a range's widest values
+            texts.insert(texts.end(), {{QString::number(spin->minimum()), room}, {QString::number(spin->maximum()), room}});
+        return texts;
+    }
+    if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        option.subControls = QStyle::SC_All;
+        const int room = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() - LineEditMargins;
+        std::vector<ShownText> texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.push_back({list->itemText(i), room});
+        return texts;
+    }
+    auto* box = qobject_cast<QLineEdit*>(widget);
+    if (!box || qobject_cast<QAbstractSpinBox*>(box->parent()) || qobject_cast<QComboBox*>(box->parent()))
+        return {};
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QMargins margins = box->textMargins();
+    const int room = style->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - margins.left() - margins.right();
+    return {{box->text(), room - LineEditMargins}};
+}
+
+TEST_F(OptionsTest, EveryTextFitsItsControlAndTheDialogScalesWithThePicture)
+{
+    struct Case {
+        platform::Size screen;
+        QRect window;  // where the dialog lies: over the picture, below the menu's top band
+        int fontPixels;
+        QRect button1; // a design place scaled as the picture is
+    };
+    const Case cases[] = {
+        {{1024, 768}, {0, 170, 1024, 598}, 11, {16, 528, 433, 33}},
+        {{1920, 1080}, {240, 239, 1440, 841}, 15, {23, 743, 609, 46}},
+        {{800, 600}, {0, 132, 800, 468}, 8, {13, 413, 338, 26}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.width);
+        system.screen = c.screen;
+        start();
+        TOptions& options = open();
+        // The widest name a key box shows.
+        for (const int box : {1, 2, 3, 4, 5, 6, 13, 14, 15, 16, 17, 18})
+            press(options.Edit[box], Qt::Key_F1);
+        QApplication::processEvents(); // the groups lay out their rows
+        EXPECT_EQ(options.geometry(), c.window);
+        EXPECT_EQ(options.font().pixelSize(), c.fontPixels);
+        EXPECT_EQ(options.Button1->geometry(), c.button1);
+        EXPECT_EQ(options.Button2->geometry().right(), c.window.width() - 1 - c.button1.x()) << "as far from the right edge";
+        EXPECT_EQ(options.GroupBox[8]->x(), options.Button2->x());
+        EXPECT_LE(options.Button2->geometry().bottom(), c.window.height()) << "the buttons stay on the screen";
+
+        int checked = 0;
+        for (QWidget* widget : options.findChildren<QWidget*>())
+            for (const ShownText& shown : shownTexts(widget)) {
+                ++checked;
+                EXPECT_LE(QFontMetrics(widget->font()).horizontalAdvance(shown.text), shown.room)
+                    << widget->metaObject()->className() << " \"" << shown.text.toStdString() << "\"";
+            }
+        EXPECT_GT(checked, 90) << "every label, box and button";
+        EXPECT_EQ(options.Edit[18]->text(), "UNKNOWN");
+        program.reset();
+    }
+}
+
+TEST_F(OptionsTest, EachKeyRowChangesItsOwnPlayersBindingOnly)
+{
+    // Name box, setting: player 1's six rows, then player 2's.
+    const std::pair<int, int32_t GameSettings::*> rows[] = {
+        {1, &GameSettings::KeyP1Left},   {2, &GameSettings::KeyP1Right},  {3, &GameSettings::KeyP1Up},
+        {4, &GameSettings::KeyP1Down},   {5, &GameSettings::KeyP1Fire},   {6, &GameSettings::KeyP1Rocket},
+        {13, &GameSettings::KeyP2Left},  {14, &GameSettings::KeyP2Right}, {15, &GameSettings::KeyP2Up},
+        {16, &GameSettings::KeyP2Down},  {17, &GameSettings::KeyP2Fire},  {18, &GameSettings::KeyP2Rocket},
+    };
+    Program& p = start();
+    std::vector<int32_t> before;
+    for (const auto& row : rows)
+        before.push_back(p.game.*row.second);
+    for (size_t changed = 0; changed < std::size(rows); ++changed) {
+        SCOPED_TRACE(rows[changed].first);
+        TOptions& options = open();
+        press(options.Edit[rows[changed].first], Qt::Key_Q);
+        options.Button1Click();
+        for (size_t row = 0; row < std::size(rows); ++row)
+            EXPECT_EQ(p.game.*rows[row].second, row == changed ? 'Q' : before[row]) << "setting of box " << rows[row].first;
+        p.game.*rows[changed].second = before[changed];
+    }
 }
 
 } // namespace

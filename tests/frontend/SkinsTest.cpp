@@ -130,6 +130,22 @@ TEST_F(SkinsTest, ApplyingLoadsTheSkinsAndRecordsExactlyThreeLines)
     EXPECT_EQ(readAll(folder / "skins" / "skins.dat"), "Default\r\nDefault\r\nDefault\r\n");
 }
 
+TEST_F(SkinsTest, EachPlayersChoiceLoadsIntoThatPlayersPicturesOnly)
+{
+    writeSkin(folder / "skins" / "planes" / "Red.frwp", "red");
+    for (const int player : {1, 2}) {
+        SCOPED_TRACE(player);
+        Program& p = start("Default\r\nDefault\r\nDefault\r\n");
+        p.skins.ComboBox[player]->setCurrentText("Red.frwp");
+        p.skins.Button1Click();
+        EXPECT_EQ(p.game.P1Images.Items.Items(0).Name() == "red", player == 1);
+        EXPECT_EQ(p.game.P2Images.Items.Items(0).Name() == "red", player == 2);
+        EXPECT_EQ(readAll(folder / "skins" / "skins.dat"),
+                  player == 1 ? "Red.frwp\r\nDefault\r\nDefault\r\n" : "Default\r\nRed.frwp\r\nDefault\r\n");
+        program.reset();
+    }
+}
+
 TEST_F(SkinsTest, EveryActivationBringsTheRecordedChoiceBack)
 {
     writeSkin(folder / "skins" / "planes" / "Red.frwp", "red");
@@ -164,6 +180,11 @@ TEST_F(SkinsTest, DownloadLinkAndEditor)
     Program& p = start("");
     p.skins.Button4Click();
     EXPECT_EQ(system.openedUrls, std::vector<std::string>{SkinsPage});
+    EXPECT_TRUE(system.messages.empty());
+    system.failOpeningUrls = true;
+    p.skins.Button[4]->click();
+    EXPECT_EQ(system.messages, std::vector<std::string>{"Ferrowind: Не удалось открыть адрес " + std::string(SkinsPage) +
+                                                        ": не нашлось программы, которая открывает такие адреса."});
     p.skins.Button3Click();
     EXPECT_FALSE(p.skins.isEnabled());
     EXPECT_TRUE(p.editor.isVisible());

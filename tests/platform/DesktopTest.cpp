@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -174,6 +176,25 @@ TEST(DesktopPlatform, DisplayOffersTheGameModeAndTheScreen)
     EXPECT_FALSE(display.setMode({1024, 768, 24}));
     EXPECT_EQ(display.currentMode(), (DisplayMode{1024, 768, 16}));
     EXPECT_EQ(display.surfaceLossCount(), 0u);
+}
+
+// Qt's own buttons and dialogs speak the game's language while the translation is installed; a
+// language without one is no error.
+TEST(DesktopPlatform, QtsOwnTextsInTheGamesLanguage)
+{
+    const auto cancel = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text().remove('&');
+    };
+    {
+        const std::unique_ptr<QTranslator> russian = installQtTranslations("ru");
+        ASSERT_NE(russian, nullptr) << "qtbase_ru.qm is not installed";
+        EXPECT_EQ(cancel(), QString::fromUtf8("Отмена"));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("Перейти к:"));
+    }
+    EXPECT_EQ(cancel(), "Cancel") << "gone with its translator";
+    EXPECT_EQ(installQtTranslations("xx"), nullptr);
+    EXPECT_EQ(cancel(), "Cancel");
 }
 
 TEST(DesktopPlatform, LockKeysReadOffWithoutX11)

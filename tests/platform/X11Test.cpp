@@ -9,16 +9,19 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 // Last: the X11 headers define macros (None, Bool, Status, ...) that clash with other headers.
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -176,6 +179,43 @@ TEST_F(X11Test, RepeatSwitchedOffOnTheDesktopIsOffInTheGame)
     XAutoRepeatOn(x);
     XSync(x, False);
     EXPECT_TRUE(desktopRepeatTiming().enabled);
+}
+
+// This binary runs under the C locale: the legacy title (WM_NAME), which window lists and tools
+// such as xdotool read, still holds the Cyrillic title, as _NET_WM_NAME does, on showing and on
+// every change.
+TEST_F(X11Test, TitlesReadRightUnderTheCLocale)
+{
+    DesktopPlatform platform;
+    const auto legacyTitle = [this](unsigned long window) {
+        XTextProperty property{};
+        std::string title;
+        char** list = nullptr;
+        int count = 0;
+        if (XGetWMName(x, window, &property) && Xutf8TextPropertyToTextList(x, &property, &list, &count) == Success && count > 0)
+            title = list[0];
+        if (list)
+            XFreeStringList(list);
+        if (property.value)
+            XFree(property.value);
+        return title;
+    };
+    QWidget window;
+    window.setWindowTitle(QString::fromUtf8("Ферровинд"));
+    window.show();
+    const unsigned long id = window.winId();
+    EXPECT_TRUE(runEventsUntil([&] { return legacyTitle(id) == "Ферровинд"; }, XServerTimeoutMs)) << legacyTitle(id);
+    window.setWindowTitle(QString::fromUtf8("Настройки"));
+    EXPECT_TRUE(runEventsUntil([&] { return legacyTitle(id) == "Настройки"; }, XServerTimeoutMs)) << legacyTitle(id);
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, id, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False, AnyPropertyType, &type, &format, &items,
+                       &after, &data);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), items), "Настройки");
+    XFree(data);
 }
 
 // Both ways of presenting show the same picture: the GPU's texture drawn into the window and the

@@ -1,5 +1,6 @@
 // The update checker against a local test server: the decision, every failure with its
 // message, the password window, the redirect, and a whole download handed over to the helper.
+#include "platform/headless/Headless.h"
 #include "tests/platform/RunEvents.h"
 #include "tests/upgrade/TestHttpServer.h"
 #include "upgrade/UpdateChecker.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -241,6 +243,71 @@ TEST(UpgraderTest, ANewGameProgramKeepsTheOldPermissionBitsAndIsStarted)
     EXPECT_FALSE(fs::exists(download));
     EXPECT_EQ(fs::status(game).permissions(), fs::perms(0750));
     EXPECT_EQ(readAll(folder.filePath("started").toStdString()), "new /afterupgrade\n");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The checker on its window: the busy cursor, the download window's place, and a browser that
+// cannot be started.
+
+namespace {
+
+class CheckerOnAWindowTest : public UpdateCheckerTest {
+protected:
+    CheckerOnAWindowTest()
+    {
+        launcher.setGeometry(300, 200, 223, 191);
+        checker.Owner = &launcher;
+    }
+    QWidget launcher;
+};
+
+TEST_F(CheckerOnAWindowTest, TheWindowShowsABusyCursorWhileTheInformationFileComes)
+{
+    server.answers["/info"] = {200, "#date=12/12/2002\r\n"};
+    server.answers["/stall"] = {200, "0123", 100, true};
+    checker.TimeoutMs = 300;
+    for (const std::string& path : {"/info", "/missing", "/stall"}) {
+        SCOPED_TRACE(path);
+        messages.clear();
+        checker.InfoFileURL = server.url(path);
+        checker.CheckNow();
+        EXPECT_EQ(launcher.cursor().shape(), Qt::BusyCursor);
+        ASSERT_TRUE(runEventsUntil([this] { return !checker.Busy() && !messages.empty(); }, 20000));
+        EXPECT_EQ(launcher.cursor().shape(), Qt::ArrowCursor) << "the normal cursor again";
+    }
+    checker.InfoFileURL = server.url("/stall");
+    checker.TimeoutMs = 20000;
+    checker.CheckNow();
+    checker.Abort();
+    EXPECT_EQ(launcher.cursor().shape(), Qt::ArrowCursor) << "after an abort too";
+}
+
+TEST_F(CheckerOnAWindowTest, TheDownloadWindowOpensOverTheLauncher)
+{
+    server.answers["/info"] = {200, ("#date=12/13/2002\r\n#url=" + server.url("/files/data.pak") + "\r\n").c_str()};
+    server.answers["/files/data.pak"] = {200, "new data"};
+    QPoint place;
+    checker.OnFileDone = [this, &place](const std::string&) { place = checker.ProgressWindow()->pos(); };
+    check();
+    EXPECT_EQ(place, QPoint(411 - 209, 295 - 129)) << "its 420 x 260 centred on the launcher's centre";
+    EXPECT_EQ(launcher.cursor().shape(), Qt::ArrowCursor) << "no busy cursor while files come";
+}
+
+TEST_F(CheckerOnAWindowTest, ABrowserThatCannotStartIsShownWithTheAddress)
+{
+    platform::HeadlessPlatform& system = platform::installHeadless();
+    system.printMessages = false;
+    system.failOpeningUrls = true;
+    checker.ui.openBrowser = TUpdateChecker().ui.openBrowser; // the program's own
+    server.answers["/info"] = {200, "#date=12/13/2002\r\n#url=127.0.0.1/game.zip\r\n#method=2\r\n"};
+    checker.CheckNow();
+    ASSERT_TRUE(runEventsUntil([&] { return !system.messages.empty(); }, 20000));
+    EXPECT_EQ(system.messages, std::vector<std::string>{"Ferrowind: Не удалось открыть адрес http://127.0.0.1/game.zip: "
+                                                        "не нашлось программы, которая открывает такие адреса."});
+    EXPECT_EQ(system.openedUrls, std::vector<std::string>{"http://127.0.0.1/game.zip"});
+    platform::install(nullptr);
 }
 
 } // namespace

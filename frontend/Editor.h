@@ -1,13 +1,9 @@
 #pragma once
-// The skins manager, where the players choose the skins and record the choice, and the skin
-// editor, which makes plane and background skins from bitmap files.
+// The skin editor, which makes plane and background skins from bitmap files.
 #include "engine/Pictures.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -15,37 +11,6 @@
 #include <functional>
 
 class TForm1;
-class TEditor;
-
-// Where the skins web page is.
-inline constexpr const char* SkinsPage = "https://ferrowind.example/skins/";
-
-class Tskins : public QWidget {
-public:
-    Tskins();
-    void SetWindows(TForm1* game, QWidget* launcher, TEditor* editor);
-    // Shows the dialog without waiting for it.
-    void Open();
-
-    void FormShow();
-    void FormCloseQuery(bool& CanClose);
-    void Button1Click(); // apply and record
-    void Button2Click(); // cancel
-    void Button3Click(); // the skin editor
-    void Button4Click(); // the skins web page
-
-    std::array<QComboBox*, 5> ComboBox{}; // ComboBox1 to ComboBox4
-    std::array<QPushButton*, 5> Button{}; // Button1 to Button4
-
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    TForm1* game_ = nullptr;
-    QWidget* launcher_ = nullptr;
-    TEditor* editor_ = nullptr;
-};
 
 // A picture box that answers a click.
 class TImageBox : public QLabel {
