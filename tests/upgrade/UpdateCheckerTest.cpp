@@ -268,7 +268,7 @@ TEST_F(CheckerOnAWindowTest, TheWindowShowsABusyCursorWhileTheInformationFileCom
     server.answers["/info"] = {200, "#date=12/12/2002\r\n"};
     server.answers["/stall"] = {200, "0123", 100, true};
     checker.TimeoutMs = 300;
-    for (const std::string& path : {"/info", "/missing", "/stall"}) {
+    for (const char* path : {"/info", "/missing", "/stall"}) {
         SCOPED_TRACE(path);
         messages.clear();
         checker.InfoFileURL = server.url(path);
