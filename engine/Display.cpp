@@ -470,7 +470,7 @@ void TDXDraw::present(bool waitForVerticalBlank)
     surface_->Canvas().Release();
     if (nowOptions_.has(doStretch)) {
         // Stretching is left to the window, which scales the whole screen anyway.
-        form_->present(surface_->Pixels());
+        presentBuffer(*surface_);
         return;
     }
     int x = 0, y = 0;
@@ -481,9 +481,16 @@ void TDXDraw::present(bool waitForVerticalBlank)
     // A back buffer that covers the whole screen goes out as it is: the copy into the primary
     // surface would show exactly the same pixels.
     if (x == 0 && y == 0 && surface_->Width() == primary_->Width() && surface_->Height() == primary_->Height()) {
-        form_->present(surface_->Pixels());
+        presentBuffer(*surface_);
         return;
     }
     primary_->CopyFrom(*surface_, x, y);
-    form_->present(primary_->Pixels());
+    presentBuffer(*primary_);
+}
+
+// The window has seen what was drawn: from here on only new drawing counts as a change.
+void TDXDraw::presentBuffer(TDirectDrawSurface& buffer)
+{
+    form_->present(buffer.Pixels());
+    buffer.Pixels().touched().clear();
 }

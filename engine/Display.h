@@ -207,6 +207,7 @@ private:
     void releaseDevice();
     bool surfacesUsable();
     void present(bool waitForVerticalBlank);
+    void presentBuffer(TDirectDrawSurface& buffer);
 
     platform::DisplayDevice& device_;
     platform::Window* form_;

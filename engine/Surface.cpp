@@ -85,12 +85,7 @@ void TDirectDrawSurface::FillRect(const TRect& rect, uint16_t pixel)
     const int right = std::min(rect.Right, Width()), bottom = std::min(rect.Bottom, Height());
     if (right <= left || bottom <= top)
         return;
-    if (left == 0 && right == pixels_.pitch()) {
-        std::fill_n(pixels_.row(top), static_cast<size_t>(right) * (bottom - top), pixel);
-        return;
-    }
-    for (int y = top; y < bottom; ++y)
-        std::fill_n(pixels_.row(y) + left, right - left, pixel);
+    pixels_.fill(left, top, right, bottom, pixel);
 }
 
 void TDirectDrawSurface::CopyFrom(const TDirectDrawSurface& source, int x, int y)
@@ -127,6 +122,7 @@ void TDirectDrawSurface::Draw(int32_t X, int32_t Y, TRect src, const TDirectDraw
     const int width = dst.Width();
     const uint16_t key = source->ColorKey();
     const platform::PixelBuffer& from = source->Pixels();
+    pixels_.touch(dst.Left, dst.Top, dst.Right, dst.Bottom);
     if (!mirrorX && !mirrorY) {
         for (int row = 0; row < dst.Height(); ++row) {
             uint16_t* d = pixels_.row(dst.Top + row) + dst.Left;
@@ -166,6 +162,7 @@ void TDirectDrawSurface::StretchDraw(const TRect& dest, const TRect& src, const 
     const std::vector<int32_t>& columns = columnMap(dest.Left, dest.Width(), left, right, src.Left, src.Width());
     const int width = right - left;
     const uint16_t key = source->ColorKey();
+    pixels_.touch(left, top, right, bottom);
     int previousSourceRow = -1;
     for (int y = top; y < bottom; ++y) {
         const int sy = src.Top + static_cast<int>((int64_t{2} * (y - dest.Top) + 1) * src.Height() / (int64_t{2} * dest.Height()));
@@ -225,6 +222,16 @@ void TDirectDrawSurface::WaveDraw(int32_t X, int32_t Y, int32_t width, int32_t h
             break;
         const uint16_t* s = source->Pixels().row(src.Top + static_cast<int32_t>(ySource >> 16)) + src.Left;
         uint16_t* d = pixels_.row(y);
+        pixels_.touch(left, y, right, y + 1);
+        if (xStep == 65536) {
+            // Drawn at its own width, as the logo is: a plain copy of the row, which vectorises.
+            s += xSource >> 16;
+            if (transparent)
+                copyRowKeyed(d + left, s, right - left, key);
+            else
+                std::memcpy(d + left, s, static_cast<size_t>(right - left) * sizeof(uint16_t));
+            continue;
+        }
         for (int32_t x = left; x < right; ++x, xSource += xStep) {
             const uint16_t v = s[xSource >> 16];
             if (!transparent || v != key)

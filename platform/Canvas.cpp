@@ -143,6 +143,7 @@ void drawGlyph(PixelBuffer& target, const Glyph& glyph, int x, int y, uint16_t c
 {
     const int left = std::max(0, -x), top = std::max(0, -y);
     const int right = std::min(glyph.width, target.width() - x), bottom = std::min(glyph.height, target.height() - y);
+    target.touch(x + left, y + top, x + right, y + bottom);
     for (int row = top; row < bottom; ++row) {
         const uint8_t* coverage = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
         uint16_t* pixels = target.row(y + row) + x;
@@ -177,9 +178,10 @@ void Canvas::TextOut(int x, int y, std::string_view text)
         int width = 0;
         for (size_t at = 0; at < text.size();)
             width += font.glyph(nextCharacter(text, at)).advance;
-        const uint16_t brush = rgb565FromColor(Brush.Color);
-        for (int row = std::max(0, y); row < std::min(target_.height(), y + font.height()); ++row)
-            std::fill(target_.row(row) + std::max(0, x), target_.row(row) + std::clamp(x + width, 0, target_.width()), brush);
+        const int left = std::max(0, x), right = std::clamp(x + width, 0, target_.width());
+        const int top = std::max(0, y), bottom = std::min(target_.height(), y + font.height());
+        if (left < right && top < bottom)
+            target_.fill(left, top, right, bottom, rgb565FromColor(Brush.Color));
     }
     const uint16_t color = rgb565FromColor(Font.Color);
     int penX = x;
@@ -204,6 +206,7 @@ void Canvas::LineTo(int x, int y)
     const int stepX = penX_ < x ? 1 : -1, stepY = penY_ < y ? 1 : -1;
     int error = dx + dy;
     int px = penX_, py = penY_;
+    target_.touch(std::min(px, x), std::min(py, y), std::max(px, x) + 1, std::max(py, y) + 1);
     while (px != x || py != y) {
         if (px >= 0 && py >= 0 && px < target_.width() && py < target_.height())
             target_.row(py)[px] = 0;

@@ -70,40 +70,39 @@ GameWindowWidget::GameWindowWidget(Window::Handlers& handlers, DesktopLockKeys& 
     setFocusPolicy(Qt::StrongFocus);
 }
 
-namespace {
-// Frames are compared in tiles of this many pixels: small enough that a moving plane changes
-// few of them, large enough that comparing is a few long memory compares.
-constexpr int TileWidth = 64;
-constexpr int TileHeight = 16;
-} // namespace
-
 QRegion GameWindowWidget::takeChanges(const PixelBuffer& frame)
 {
-    if (frame.width() != frame_.width() || frame.height() != frame_.height()) {
+    // Another picture, or another size: all of it is new.
+    if (frame.data() != lastSource_ || frame.width() != frame_.width() || frame.height() != frame_.height()) {
+        lastSource_ = frame.data();
         frame_ = frame;
         return QRegion(0, 0, frame.width(), frame.height());
     }
+    // Only the tiles drawn on since the last frame can differ from it.
+    constexpr int TileWidth = TouchedTiles::Width, TileHeight = TouchedTiles::Height;
+    const TouchedTiles& touched = frame.touched();
     QRegion changed;
-    for (int top = 0; top < frame.height(); top += TileHeight) {
-        const int bottom = std::min(top + TileHeight, frame.height());
+    for (int tileRow = 0; tileRow < touched.rows(); ++tileRow) {
+        const int top = tileRow * TileHeight, bottom = std::min(top + TileHeight, frame.height());
         int runStart = -1;
-        for (int left = 0; left <= frame.width(); left += TileWidth) {
+        for (int column = 0; column <= touched.columns(); ++column) {
+            const int left = column * TileWidth;
             bool differs = false;
-            const int width = std::min(TileWidth, frame.width() - left);
-            for (int y = top; y < bottom && width > 0 && !differs; ++y)
-                differs = std::memcmp(frame.row(y) + left, frame_.row(y) + left, sizeof(uint16_t) * width) != 0;
-            if (differs) {
-                for (int y = top; y < bottom; ++y)
-                    std::memcpy(frame_.row(y) + left, frame.row(y) + left, sizeof(uint16_t) * width);
-                if (runStart < 0)
-                    runStart = left;
-            } else if (runStart >= 0) {
-                changed += QRect(runStart, top, left - runStart, bottom - top);
+            if (column < touched.columns() && touched.touched(column, tileRow)) {
+                const int width = std::min(TileWidth, frame.width() - left);
+                for (int y = top; y < bottom && !differs; ++y)
+                    differs = std::memcmp(frame.row(y) + left, frame_.row(y) + left, sizeof(uint16_t) * width) != 0;
+                if (differs)
+                    for (int y = top; y < bottom; ++y)
+                        std::memcpy(frame_.row(y) + left, frame.row(y) + left, sizeof(uint16_t) * width);
+            }
+            if (differs && runStart < 0) {
+                runStart = left;
+            } else if (!differs && runStart >= 0) {
+                changed += QRect(runStart, top, std::min(left, frame.width()) - runStart, bottom - top);
                 runStart = -1;
             }
         }
-        if (runStart >= 0)
-            changed += QRect(runStart, top, frame.width() - runStart, bottom - top);
     }
     return changed;
 }

@@ -67,6 +67,7 @@ private:
     Window::Handlers& handlers_;
     DesktopLockKeys& lockKeys_;
     PixelBuffer frame_; // the last frame presented
+    const uint16_t* lastSource_ = nullptr; // the picture it came from
     FrameScaler scaler_;
     QImage scratch_; // for painting into something other than the window's own picture
     GlFrameView* gl_ = nullptr; // the GPU way, a child covering the window; null for the raster way

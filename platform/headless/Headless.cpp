@@ -32,6 +32,15 @@ void HeadlessWindow::close()
 void HeadlessWindow::present(const PixelBuffer& frame)
 {
     ++presentCount_;
+    if (checkTouched && lastFrame_ == &frame && previous_.width() == frame.width() && previous_.height() == frame.height()) {
+        const TouchedTiles& touched = frame.touched();
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (frame.row(y)[x] != previous_.row(y)[x] && !touched.touched(x / TouchedTiles::Width, y / TouchedTiles::Height))
+                    ++unmarkedChanges_;
+    }
+    if (checkTouched)
+        previous_ = frame;
     lastFrame_ = &frame;
 }
 

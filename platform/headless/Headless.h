@@ -48,12 +48,20 @@ public:
     int presentCount() const { return presentCount_; }
     const PixelBuffer* lastFrame() const { return lastFrame_; }
 
+    // For tests: each frame is compared with the one before, and every pixel that changed
+    // outside the tiles the drawing marked is counted. The desktop window shows only marked
+    // tiles, so each such pixel would stay stale on screen.
+    bool checkTouched = false;
+    int64_t unmarkedChanges() const { return unmarkedChanges_; }
+
 private:
     bool visible_ = false;
     bool enabled_ = true;
     Size size_;
     int presentCount_ = 0;
     const PixelBuffer* lastFrame_ = nullptr;
+    PixelBuffer previous_;
+    int64_t unmarkedChanges_ = 0;
 };
 
 class HeadlessDisplay : public DisplayDevice {

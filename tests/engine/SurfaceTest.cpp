@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -164,6 +165,17 @@ TEST_F(SurfaceTest, WaveRowsAreShiftedBySine)
     }
 }
 
+TEST_F(SurfaceTest, WavePastTheLeftEdgeStartsInsideTheSource)
+{
+    for (int width : {64, 128}) { // at its own width, and scaled
+        SCOPED_TRACE(width);
+        dest.Fill(0);
+        dest.WaveDraw(-10, 10, width, 48, {0, 0, 64, 48}, &source, false, 0, 0, 0);
+        EXPECT_EQ(at(0, 10), source.Pixels().row(0)[10 * 64 / width]);
+        EXPECT_EQ(at(1, 57), source.Pixels().row(47)[11 * 64 / width]);
+    }
+}
+
 TEST_F(SurfaceTest, WaveScalesAndSkipsRowsAboveTheTop)
 {
     dest.Fill(0);
@@ -172,6 +184,63 @@ TEST_F(SurfaceTest, WaveScalesAndSkipsRowsAboveTheTop)
     EXPECT_EQ(at(0, 0), source.Pixels().row(12)[0]);
     EXPECT_EQ(at(1, 0), source.Pixels().row(12)[2]);
     EXPECT_EQ(at(32, 0), 0);
+}
+
+// The window shows only the tiles a drawing marked, so each drawing marks every tile in which it
+// changed a pixel; a fill that changes nothing marks nothing.
+TEST_F(SurfaceTest, EveryDrawingMarksTheTilesItChanges)
+{
+    TDirectDrawSurface screen(system.display());
+    screen.Create(300, 100);
+    source.SetColorKey(source.Pixels().row(5)[5]);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"copy", [&] { screen.Draw(70, 20, {0, 0, 64, 48}, &source, false); }},
+        {"keyed copy across the left edge", [&] { screen.Draw(-30, 60, {0, 0, 64, 48}, &source, true); }},
+        {"mirrored copy", [&] { screen.Draw(130, 9, {64, 48, 0, 0}, &source, true); }},
+        {"stretch", [&] { screen.StretchDraw({130, 17, 250, 90}, {0, 0, 64, 48}, &source, false); }},
+        {"keyed stretch", [&] { screen.StretchDraw({-20, 1, 90, 70}, {0, 0, 64, 48}, &source, true); }},
+        {"wave at its own width", [&] { screen.WaveDraw(100, 30, 64, 48, {0, 0, 64, 48}, &source, true, 20, 16, 3); }},
+        {"scaled wave", [&] { screen.WaveDraw(200, 40, 90, 70, {0, 0, 64, 48}, &source, false, 30, 40, 9); }},
+        {"fill", [&] { screen.FillRect({65, 17, 200, 33}, 0x1234); }},
+        {"text", [&] { screen.Canvas().TextOut(150, 40, "Ферровинд"); }},
+        {"text on a brush", [&] {
+             screen.Canvas().Brush.Style = platform::Canvas::BrushStyle::Solid;
+             screen.Canvas().TextOut(10, 70, "1:2");
+         }},
+        {"line", [&] {
+             screen.Canvas().MoveTo(10, 90);
+             screen.Canvas().LineTo(290, 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen.Fill(0xFFFF);
+        screen.Pixels().touched().clear();
+        const platform::PixelBuffer before = screen.Pixels();
+        c.draw();
+        const platform::PixelBuffer& after = screen.Pixels();
+        int changed = 0, unmarked = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.row(y)[x] != before.row(y)[x]) {
+                    ++changed;
+                    unmarked += !after.touched().touched(x / platform::TouchedTiles::Width, y / platform::TouchedTiles::Height);
+                }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(unmarked, 0);
+    }
+
+    // Filling with what is there already changes and marks nothing.
+    screen.Fill(0xFFFF);
+    screen.Pixels().touched().clear();
+    screen.Fill(0xFFFF);
+    for (int row = 0; row < screen.Pixels().touched().rows(); ++row)
+        for (int column = 0; column < screen.Pixels().touched().columns(); ++column)
+            EXPECT_FALSE(screen.Pixels().touched().touched(column, row)) << column << "," << row;
 }
 
 TEST_F(SurfaceTest, LostSurfacesAreNotDrawnInto)

@@ -534,3 +534,38 @@ TEST_F(GameFlowTest, ExitFromTheMainMenuClosesTheGameAndSaves)
 }
 
 } // namespace
+
+// The window shows only the tiles the drawing marked, so every pixel a frame changes must lie in
+// a marked tile: through the menus, the About screen, a busy match with shots, rockets, mines,
+// clouds and bonuses, the pause wipe and the end screen.
+TEST_F(GameFlowTest, EveryChangedPixelIsInATileTheDrawingMarked)
+{
+    start("[Game]\r\nTime=6\r\nGameLevel=3\r\nBonusDelay=40\r\n[Mines]\r\nCount=20\r\n");
+    auto& window = static_cast<platform::HeadlessWindow&>(form->Window());
+    window.checkTouched = true;
+    tick(30);
+    press({Down, Down, Enter}); // About
+    tick(60);
+    press({Enter});
+    tick(30);
+    ASSERT_EQ(form->MenuScreen, 1);
+    startMatch(3);
+    uint16_t fire = vk::Shift, rocket = vk::Grave, left = 'A';
+    form->FormKeyDown(fire, 0);
+    for (int i = 0; i < 12; ++i) {
+        form->FormKeyDown(left, 0);
+        form->FormKeyDown(rocket, 0);
+        tick(10);
+        form->FormKeyUp(rocket, 0);
+        form->FormKeyUp(left, 0);
+        tick(10);
+    }
+    press({Escape});
+    tick(49);
+    press({Escape}); // back to the match
+    tick(300);
+    EXPECT_EQ(form->MenuScreen, 4) << "the match ran to its end screen";
+    tick(20);
+    EXPECT_GT(window.presentCount(), 500);
+    EXPECT_EQ(window.unmarkedChanges(), 0);
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 int countPixels(const platform::PixelBuffer& pixels, uint16_t value)
@@ -49,6 +53,62 @@ TEST(CanvasTest, GameFontsMapToFacesWithCyrillic)
 {
     EXPECT_EQ(platform::Canvas::substituteFont("IMPACT"), (std::pair<std::string, bool>{"PT Sans Narrow", true}));
     EXPECT_EQ(platform::Canvas::substituteFont("Some Face").first, "Some Face");
+}
+
+// Tiles are 64 x 16: a rectangle marks the tiles it overlaps, no more, and nothing outside.
+TEST(TouchedTilesTest, ARectangleMarksTheTilesItOverlaps)
+{
+    struct Case {
+        int left, top, right, bottom;
+        std::vector<std::pair<int, int>> tiles; // column, row
+    };
+    const Case cases[] = {
+        {0, 0, 64, 16, {{0, 0}}},
+        {63, 15, 65, 17, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {64, 16, 65, 17, {{1, 1}}},
+        {-50, -50, 1, 1, {{0, 0}}},
+        {190, 40, 400, 400, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}},
+        {-10, 0, 0, 16, {}},
+        {200, 0, 300, 16, {}},
+        {10, 10, 10, 20, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+        platform::TouchedTiles tiles;
+        tiles.resize(200, 60); // 4 x 4 tiles, the last ones partly outside
+        tiles.clear();
+        tiles.touch(c.left, c.top, c.right, c.bottom);
+        std::vector<std::pair<int, int>> marked;
+        for (int row = 0; row < tiles.rows(); ++row)
+            for (int column = 0; column < tiles.columns(); ++column)
+                if (tiles.touched(column, row))
+                    marked.emplace_back(column, row);
+        std::sort(marked.begin(), marked.end(), [](auto a, auto b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
+        auto expected = c.tiles;
+        std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
+        EXPECT_EQ(marked, expected);
+    }
+}
+
+// A fill writes and marks only the tiles where the picture held something else.
+TEST(TouchedTilesTest, AFillMarksOnlyTilesItChanged)
+{
+    platform::PixelBuffer pixels(200, 40);
+    pixels.fill(0, 0, 200, 40, 7);
+    pixels.touched().clear();
+    pixels.row(20)[130] = 1; // tile 2, 1
+    pixels.fill(0, 0, 200, 40, 7);
+    EXPECT_EQ(pixels.row(20)[130], 7);
+    for (int row = 0; row < pixels.touched().rows(); ++row)
+        for (int column = 0; column < pixels.touched().columns(); ++column)
+            EXPECT_EQ(pixels.touched().touched(column, row), column == 2 && row == 1) << column << "," << row;
+    // A part of a tile: only that part is written.
+    pixels.fill(10, 3, 20, 5, 9);
+    EXPECT_EQ(pixels.row(3)[10], 9);
+    EXPECT_EQ(pixels.row(4)[19], 9);
+    EXPECT_EQ(pixels.row(5)[10], 7);
+    EXPECT_EQ(pixels.row(3)[20], 7);
+    EXPECT_EQ(pixels.row(2)[9], 7);
 }
 
 } // namespace
