@@ -2,8 +2,10 @@
 # The cost of showing the game, as a player's machine sees it: starts the real program under
 # Xvfb at a screen size, goes from the launcher to the main menu and into a match against the
 # computer, and prints the share of one core that the game and the X server used over a while in
-# each, and the game's peak memory.
-#   bench/present-cpu.sh PROGRAM [SCREEN] [SECONDS] [PRESENT]
+# each, and the game's peak memory. With PEER set to "airstrike" (Debian's package of that
+# name), that game then plays in its window on the same X server for the same time, as the
+# yardstick: a peer measured in the same run stands the same load of a shared machine.
+#   [PEER=airstrike] bench/present-cpu.sh PROGRAM [SCREEN] [SECONDS] [PRESENT]
 # SCREEN is WIDTHxHEIGHT (default 1024x768); PRESENT is passed on as FERROWIND_PRESENT (gl or
 # raster; empty lets the game choose).
 set -euo pipefail
@@ -18,7 +20,7 @@ source "$(dirname "$0")/../tests/e2e/common.sh" "$program"
 # Clock ticks of CPU time a process has used so far.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Share of one core the game and the X server use over $seconds.
+# Share of one core the program $pid and the X server use over $seconds.
 measure() {
     local game_before x_before game_after x_after
     game_before=$(cpu_ticks "$pid")
@@ -56,3 +58,20 @@ echo "peak memory $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$pid/s
 grep -h "^ferrowind:" "$work/log" || true
 kill -TERM "$pid"
 wait_for_end
+
+# The peer: on its title screen Space starts play; comma (thrust) and period (fire) are held.
+if [ "${PEER:-}" = airstrike ]; then
+    (HOME="$work" SDL_AUDIODRIVER=dummy exec /usr/games/airstrike) >"$work/peer.log" 2>&1 &
+    pid=$!
+    sleep 3
+    xdotool mousemove 400 300
+    xdotool key space
+    sleep 1
+    xdotool keydown comma keydown period
+    sleep 1
+    measure "peer"
+    xdotool keyup comma keyup period
+    echo "peer peak memory $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$pid/status")"
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null || true
+fi

@@ -99,13 +99,21 @@ public:
 private:
     bool holdsOnly(int left, int top, int right, int bottom, uint16_t pixel) const
     {
-        uint16_t differs = 0; // or-ed, not branched on, so the loop vectorises
         for (int y = top; y < bottom; ++y) {
-            const uint16_t* pixels = row(y);
-            for (int x = left; x < right; ++x)
-                differs |= static_cast<uint16_t>(pixels[x] ^ pixel);
+            const uint16_t* pixels = row(y) + left;
+            if (right - left == TouchedTiles::Width) {
+                // A whole tile's row: a fixed count, or-ed rather than branched on, vectorises.
+                uint16_t differs = 0;
+                for (int x = 0; x < TouchedTiles::Width; ++x)
+                    differs |= static_cast<uint16_t>(pixels[x] ^ pixel);
+                if (differs != 0)
+                    return false;
+            } else if (std::find_if(pixels, pixels + (right - left), [pixel](uint16_t p) { return p != pixel; }) !=
+                       pixels + (right - left)) {
+                return false;
+            }
         }
-        return differs == 0;
+        return true;
     }
 
     int width_ = 0;
