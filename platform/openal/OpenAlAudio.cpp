@@ -111,9 +111,9 @@ void switchOffLimiter(ALCdevice* device, std::vector<int>& attributes)
     }
 }
 
-// Mixing parameters refreshed 50 times a second, 20 ms of sound mixed at a time where the
-// library takes the hint: the mixer's cost does not depend on it, and a new sound then waits at
-// most one update before the device queue (about two updates) carries it to the speakers.
+// 20 ms of sound mixed at a time, where the library takes the hint (some versions keep their own
+// period size). The mixer's cost hardly depends on it; a new sound waits at most one update, and
+// then the device queue (about two updates) carries it to the speakers.
 constexpr int MixerRefresh = 50;
 
 } // namespace
@@ -149,16 +149,19 @@ void IdleDevicePause::remove(ALuint source)
 
 void IdleDevicePause::play(ALuint source)
 {
+    bool woken = false;
     {
         std::lock_guard lock(mutex_);
         if (paused_) {
             reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"))(device_);
             paused_ = false;
+            woken = true;
         }
         silentSince_.reset();
         alSourcePlay(source);
     }
-    wake_.notify_all(); // the watcher looks again from now on
+    if (woken)
+        wake_.notify_all(); // the watcher looks at the sources again
 }
 
 bool IdleDevicePause::check(Clock::time_point now)
