@@ -1,6 +1,7 @@
 // Presenting a 1024 x 768 5-6-5 frame on the processor: our one-pass conversion and scaling into
 // a 32-bit picture against SDL2's software conversion followed by its linear stretch, for the
-// game's own size and a 1920 x 1080 screen (the frame fills 1440 x 1080 of it).
+// game's own size, a 1920 x 1080 screen (the frame fills 1440 x 1080 of it) and, so that the
+// bilinear cost can be seen growing with the pixels, 1280 x 960 and 1920 x 1440.
 #include "platform/desktop/FrameScaler.h"
 
 #include <SDL.h>
@@ -37,7 +38,13 @@ void OursOnePass(benchmark::State& state)
         benchmark::DoNotOptimize(picture.data());
     }
 }
-BENCHMARK(OursOnePass)->Args({1024, 768})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
+// The sizes presented: the game's own, then three that scale bilinearly.
+void PresentSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Args({1024, 768})->Args({1280, 960})->Args({1440, 1080})->Args({1920, 1440})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(OursOnePass)->Apply(PresentSizes);
 
 void Sdl2ConvertThenStretch(benchmark::State& state)
 {
@@ -58,7 +65,7 @@ void Sdl2ConvertThenStretch(benchmark::State& state)
     SDL_FreeSurface(converted);
     SDL_FreeSurface(source);
 }
-BENCHMARK(Sdl2ConvertThenStretch)->Args({1024, 768})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sdl2ConvertThenStretch)->Apply(PresentSizes);
 
 } // namespace
 

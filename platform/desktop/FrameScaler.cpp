@@ -1,10 +1,19 @@
 #include "FrameScaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
 namespace {
+// The hot loops are built twice, for the base processor and for one with AVX2, and the one the
+// processor can run is chosen when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+
 // Widens the 5- and 6-bit channels so that full intensity stays full (31 -> 255, 63 -> 255).
 inline uint32_t red8(uint16_t pixel)
 {
@@ -23,16 +32,22 @@ inline uint32_t blue8(uint16_t pixel)
 }
 inline uint32_t rgb32(uint16_t pixel) { return 0xFF000000u | red8(pixel) << 16 | green8(pixel) << 8 | blue8(pixel); }
 
-// Two 0xFFRRGGBB pixels mixed, `weight` 256ths of the second: red and blue in one 32-bit
-// multiplication, green in another.
-inline uint32_t blendAcross(uint32_t first, uint32_t second, uint32_t weight)
+// Each pixel pair (the left pixel in the low half) mixed, `weight` 256ths of the right one,
+// channel by channel in 16-bit arithmetic, into a 0xFFRRGGBB pixel.
+VECTOR_CLONES void blendAcross(const uint32_t* pairs, const uint16_t* weights, int count, uint32_t* out)
 {
-    const uint32_t keep = 256 - weight;
-    const uint32_t redBlue = ((first & 0xFF00FF) * keep + (second & 0xFF00FF) * weight + 0x800080) >> 8;
-    const uint32_t green = ((first & 0xFF00) * keep + (second & 0xFF00) * weight + 0x8000) >> 8;
-    return 0xFF000000u | (redBlue & 0xFF00FF) | (green & 0xFF00);
+    for (int i = 0; i < count; ++i) {
+        const uint16_t left = static_cast<uint16_t>(pairs[i]), right = static_cast<uint16_t>(pairs[i] >> 16);
+        const uint16_t weight = weights[i];
+        const auto mix = [keep = static_cast<uint16_t>(256 - weight), weight](uint16_t first, uint16_t second) {
+            return static_cast<uint16_t>(static_cast<uint16_t>(first * keep + second * weight + 128) >> 8);
+        };
+        const uint32_t red = mix(red8(left), red8(right));
+        const uint32_t green = mix(green8(left), green8(right));
+        const uint32_t blue = mix(blue8(left), blue8(right));
+        out[i] = 0xFF000000u | red << 16 | green << 8 | blue;
+    }
 }
-
 
 // Sample positions for scaling `from` pixels to `to`, pixel centres mapped onto pixel centres.
 void samples(int from, int to, std::vector<int32_t>& index, std::vector<uint32_t>& weight)
@@ -69,37 +84,48 @@ void FrameScaler::prepare(int frameWidth, int frameHeight, int targetWidth, int 
         for (int i = 0; i < to; ++i)
             table[i] = {index[i], weight[i]};
     };
-    fill(frameWidth, targetWidth, columns_);
     fill(frameHeight, targetHeight, rows_);
-    wide_.assign(static_cast<size_t>(frameWidth) + 1, 0);
+    // Columns in two tables of their own, for vector code.
+    std::vector<Sample> columns;
+    fill(frameWidth, targetWidth, columns);
+    columnIndices_.resize(columns.size());
+    columnWeights_.resize(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        columnIndices_[i] = columns[i].index;
+        columnWeights_[i] = static_cast<uint16_t>(columns[i].weight);
+    }
+    firstEdgeColumn_ = 0;
+    while (firstEdgeColumn_ < targetWidth && columnIndices_[firstEdgeColumn_] < frameWidth - 1)
+        ++firstEdgeColumn_;
+    pairs_.assign(static_cast<size_t>(targetWidth), 0);
 }
 
-void FrameScaler::scaleRowAcross(const PixelBuffer& frame, int sourceRow, const Sample* columns, int count,
-                                 uint32_t* out)
+void FrameScaler::scaleRowAcross(const PixelBuffer& frame, int sourceRow, int firstColumn, int count, uint32_t* out)
 {
-    // The source row widened to 8-bit channels (a plain loop the compiler vectorises), then
-    // each target column blended from its two neighbours.
+    // Each target column's two source neighbours are picked first, in one 32-bit load (the left
+    // one in the low half), then blended channel by channel in 16-bit arithmetic, a loop the
+    // compiler vectorises. Columns on the frame's last pixel take it twice: their weight is 0,
+    // and the pixel after it may lie outside the frame.
     const uint16_t* source = frame.row(sourceRow);
-    const int first = columns[0].index;
-    const int last = std::min(columns[count - 1].index + 1, frame.width() - 1);
-    uint32_t* wide = wide_.data();
-    for (int x = first; x <= last; ++x)
-        wide[x] = rgb32(source[x]);
-    // The column after the last one used repeats it, so every blend can take its right
-    // neighbour without a bound check.
-    wide[last + 1] = wide[last];
-    for (int i = 0; i < count; ++i)
-        out[i] = blendAcross(wide[columns[i].index], wide[columns[i].index + 1], columns[i].weight);
+    const int inside = std::clamp(firstEdgeColumn_ - firstColumn, 0, count);
+    uint32_t* pairs = pairs_.data();
+    const int32_t* columns = columnIndices_.data() + firstColumn;
+    for (int i = 0; i < inside; ++i)
+        std::memcpy(&pairs[i], source + columns[i], sizeof(uint32_t));
+    const uint32_t last = source[frame.width() - 1];
+    for (int i = inside; i < count; ++i)
+        pairs[i] = last << 16 | last;
+    blendAcross(pairs, columnWeights_.data() + firstColumn, count, out);
 }
 
-const uint32_t* FrameScaler::scaledRow(const PixelBuffer& frame, int sourceRow, const Sample* columns, int count)
+const uint32_t* FrameScaler::scaledRow(const PixelBuffer& frame, int sourceRow, int firstColumn, int count)
 {
     for (int slot = 0; slot < 2; ++slot)
         if (cachedRows_[slot] == sourceRow)
             return rowCaches_[slot].data();
     // Rows go down the frame, so the older of the two kept rows is the one to replace.
     const int slot = cachedRows_[0] < cachedRows_[1] ? 0 : 1;
-    scaleRowAcross(frame, sourceRow, columns, count, rowCaches_[slot].data());
+    scaleRowAcross(frame, sourceRow, firstColumn, count, rowCaches_[slot].data());
     cachedRows_[slot] = sourceRow;
     return rowCaches_[slot].data();
 }
@@ -108,7 +134,7 @@ namespace {
 // Two rows of 0xFFRRGGBB pixels mixed down, `weight` 256ths of the lower, byte by byte: 16-bit
 // arithmetic on bytes in memory order, which the compiler vectorises sixteen bytes at a time.
 // Alpha stays 255.
-void blendDown(const uint32_t* upper, const uint32_t* lower, uint16_t weight, int count, uint32_t* out)
+VECTOR_CLONES void blendDown(const uint32_t* upper, const uint32_t* lower, uint16_t weight, int count, uint32_t* out)
 {
     const auto* up = reinterpret_cast<const uint8_t*>(upper);
     const auto* down = reinterpret_cast<const uint8_t*>(lower);
@@ -130,7 +156,7 @@ void FrameScaler::scale(const PixelBuffer& frame, uint8_t* bits, int64_t bytesPe
         if (rowCache.size() < static_cast<size_t>(clip.width))
             rowCache.resize(static_cast<size_t>(clip.width));
     const int left = clip.x - target.x, top = clip.y - target.y;
-    const Sample* columns = columns_.data() + left;
+    const int32_t* columns = columnIndices_.data() + left;
     for (int y = 0; y < clip.height; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(bits + (clip.y + y) * bytesPerLine) + clip.x;
         const Sample& row = rows_[top + y];
@@ -149,12 +175,12 @@ void FrameScaler::scale(const PixelBuffer& frame, uint8_t* bits, int64_t bytesPe
         if (wholeBlocks_) {
             const uint16_t* source = frame.row(row.index);
             for (int i = 0; i < clip.width; ++i)
-                out[i] = rgb32(source[columns[i].index]);
+                out[i] = rgb32(source[columns[i]]);
             continue;
         }
         // Rows are scaled across once each and kept while the next target rows still need them.
-        const uint32_t* upper = scaledRow(frame, row.index, columns, clip.width);
-        const uint32_t* lower = scaledRow(frame, std::min(row.index + 1, frame.height() - 1), columns, clip.width);
+        const uint32_t* upper = scaledRow(frame, row.index, left, clip.width);
+        const uint32_t* lower = scaledRow(frame, std::min(row.index + 1, frame.height() - 1), left, clip.width);
         blendDown(upper, lower, static_cast<uint16_t>(row.weight), clip.width, out);
     }
 }

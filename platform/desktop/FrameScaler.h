@@ -30,13 +30,16 @@ private:
     };
     void prepare(int frameWidth, int frameHeight, int targetWidth, int targetHeight);
     // A source row scaled across to the target columns, from the two rows kept or made now.
-    const uint32_t* scaledRow(const PixelBuffer& frame, int sourceRow, const Sample* columns, int count);
-    void scaleRowAcross(const PixelBuffer& frame, int sourceRow, const Sample* columns, int count, uint32_t* out);
+    const uint32_t* scaledRow(const PixelBuffer& frame, int sourceRow, int firstColumn, int count);
+    void scaleRowAcross(const PixelBuffer& frame, int sourceRow, int firstColumn, int count, uint32_t* out);
 
     int frameWidth_ = 0, frameHeight_ = 0, targetWidth_ = 0, targetHeight_ = 0;
     bool wholeBlocks_ = false;
-    std::vector<Sample> columns_, rows_;
-    std::vector<uint32_t> wide_;         // one source row in 8-bit channels, its last pixel repeated
+    std::vector<Sample> rows_;
+    std::vector<int32_t> columnIndices_; // the columns' samples
+    std::vector<uint16_t> columnWeights_;
+    int firstEdgeColumn_ = 0;            // the first column on the frame's last pixel
+    std::vector<uint32_t> pairs_;        // each target column's two source pixels, the left one low
     std::vector<uint32_t> rowCaches_[2]; // two source rows scaled across
     int cachedRows_[2] = {-1, -1};       // which source rows they are
 };

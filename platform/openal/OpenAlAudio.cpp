@@ -24,32 +24,41 @@ struct Samples {
 
 class OpenAlBuffer : public SoundBuffer {
 public:
-    OpenAlBuffer(std::shared_ptr<Samples> samples, ALuint source) : samples_(std::move(samples)), source_(source)
+    // `idle` is the device's pause while idle, or nullptr when it has none.
+    OpenAlBuffer(std::shared_ptr<Samples> samples, ALuint source, IdleDevicePause* idle)
+        : samples_(std::move(samples)), source_(source), idle_(idle)
     {
         alSourcei(source_, AL_BUFFER, static_cast<ALint>(samples_->buffer));
         alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE); // pan is a position beside the listener
+        if (idle_)
+            idle_->add(source_);
     }
     ~OpenAlBuffer() override
     {
+        if (idle_)
+            idle_->remove(source_);
         alSourceStop(source_);
         alDeleteSources(1, &source_);
     }
 
-    static std::unique_ptr<SoundBuffer> make(std::shared_ptr<Samples> samples)
+    static std::unique_ptr<SoundBuffer> make(std::shared_ptr<Samples> samples, IdleDevicePause* idle)
     {
         alGetError();
         ALuint source = 0;
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR)
             return nullptr;
-        return std::make_unique<OpenAlBuffer>(std::move(samples), source);
+        return std::make_unique<OpenAlBuffer>(std::move(samples), source, idle);
     }
 
-    std::unique_ptr<SoundBuffer> duplicate() override { return make(samples_); }
+    std::unique_ptr<SoundBuffer> duplicate() override { return make(samples_, idle_); }
     void play(bool looped) override
     {
         alSourcei(source_, AL_LOOPING, looped ? AL_TRUE : AL_FALSE);
-        alSourcePlay(source_);
+        if (idle_)
+            idle_->play(source_);
+        else
+            alSourcePlay(source_);
     }
     // Pausing keeps the position, as stopping a sound buffer does.
     void stop() override { alSourcePause(source_); }
@@ -79,6 +88,7 @@ public:
 private:
     std::shared_ptr<Samples> samples_;
     ALuint source_;
+    IdleDevicePause* idle_;
 };
 
 ALenum alFormat(const SoundFormat& format)
@@ -90,18 +100,130 @@ ALenum alFormat(const SoundFormat& format)
     return 0;
 }
 
+// OpenAL Soft's output limiter keeps a loud mix from clipping, at the price of a gain curve
+// worked out for every mixed sample (most of the mixer's time). The game's sounds keep their own
+// headroom, so it is switched off where the library lets it be.
+void switchOffLimiter(ALCdevice* device, std::vector<int>& attributes)
+{
+    if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) {
+        attributes.push_back(ALC_OUTPUT_LIMITER_SOFT);
+        attributes.push_back(ALC_FALSE);
+    }
+}
+
+// 20 ms of sound mixed at a time, where the library takes the hint (some versions keep their own
+// period size). The mixer's cost hardly depends on it; a new sound waits at most one update, and
+// then the device queue (about two updates) carries it to the speakers.
+constexpr int MixerRefresh = 50;
+
 } // namespace
+
+IdleDevicePause::IdleDevicePause(ALCdevice* device, Clock::duration delay, bool watch) : device_(device), delay_(delay)
+{
+    if (watch)
+        watcher_ = std::thread([this] { this->watch(); });
+}
+
+IdleDevicePause::~IdleDevicePause()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_all();
+    if (watcher_.joinable())
+        watcher_.join();
+}
+
+void IdleDevicePause::add(ALuint source)
+{
+    std::lock_guard lock(mutex_);
+    sources_.push_back(source);
+}
+
+void IdleDevicePause::remove(ALuint source)
+{
+    std::lock_guard lock(mutex_);
+    std::erase(sources_, source);
+}
+
+void IdleDevicePause::play(ALuint source)
+{
+    bool woken = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (paused_) {
+            reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"))(device_);
+            paused_ = false;
+            woken = true;
+        }
+        silentSince_.reset();
+        alSourcePlay(source);
+    }
+    if (woken)
+        wake_.notify_all(); // the watcher looks at the sources again
+}
+
+bool IdleDevicePause::check(Clock::time_point now)
+{
+    std::lock_guard lock(mutex_);
+    return checkLocked(now);
+}
+
+bool IdleDevicePause::checkLocked(Clock::time_point now)
+{
+    if (paused_)
+        return true;
+    for (ALuint source : sources_) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) {
+            silentSince_.reset();
+            return false;
+        }
+    }
+    if (!silentSince_)
+        silentSince_ = now;
+    if (now - *silentSince_ < delay_)
+        return false;
+    reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"))(device_);
+    paused_ = true;
+    return true;
+}
+
+void IdleDevicePause::watch()
+{
+    std::unique_lock lock(mutex_);
+    while (!ending_) {
+        // A paused device needs no looking at until a play wakes it.
+        if (paused_)
+            wake_.wait(lock);
+        else
+            wake_.wait_for(lock, delay_ / 2);
+        if (!ending_)
+            checkLocked(Clock::now());
+    }
+}
 
 bool OpenAlAudio::open()
 {
     close();
     device_ = alcOpenDevice(nullptr);
-    return device_ && makeContext(nullptr);
+    if (!device_)
+        return false;
+    std::vector<int> attributes;
+    switchOffLimiter(device_, attributes);
+    attributes.insert(attributes.end(), {ALC_REFRESH, MixerRefresh, 0});
+    if (!makeContext(attributes))
+        return false;
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_pause_device"))
+        idle_ = std::make_unique<IdleDevicePause>(device_, IdleDelay, watchIdle_);
+    return true;
 }
 
-bool OpenAlAudio::makeContext(const int* attributes)
+bool OpenAlAudio::makeContext(const std::vector<int>& attributes)
 {
-    context_ = alcCreateContext(device_, attributes);
+    context_ = alcCreateContext(device_, attributes.data());
     if (!context_ || !alcMakeContextCurrent(context_)) {
         close();
         return false;
@@ -116,9 +238,13 @@ bool OpenAlAudio::openLoopback(int sampleRate)
     if (!openDevice)
         return false;
     device_ = openDevice(nullptr);
-    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                              ALC_FREQUENCY, sampleRate, 0};
-    return device_ && makeContext(attributes);
+    if (!device_)
+        return false;
+    std::vector<int> attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                   ALC_FREQUENCY, sampleRate};
+    switchOffLimiter(device_, attributes);
+    attributes.push_back(0);
+    return makeContext(attributes);
 }
 
 void OpenAlAudio::render(std::span<int16_t> samples)
@@ -130,6 +256,7 @@ void OpenAlAudio::render(std::span<int16_t> samples)
 
 void OpenAlAudio::close()
 {
+    idle_.reset();
     if (context_) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
@@ -160,7 +287,7 @@ std::unique_ptr<SoundBuffer> OpenAlAudio::createBuffer(const SoundFormat& format
     alBufferData(block->buffer, layout, samples.data(), static_cast<ALsizei>(usable), format.sampleRate);
     if (alGetError() != AL_NO_ERROR)
         return nullptr;
-    return OpenAlBuffer::make(std::move(block));
+    return OpenAlBuffer::make(std::move(block), idle_.get());
 }
 
 } // namespace platform

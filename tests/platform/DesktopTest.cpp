@@ -121,6 +121,33 @@ TEST(FrameScaler, BlendsNeighboursAtOtherSizesAndWritesOnlyTheClip)
     EXPECT_EQ(clipped.pixel(2, 0), QColor(Qt::magenta).rgb());
 }
 
+TEST(FrameScaler, AnyClipGetsThePixelsOfTheWholePicture)
+{
+    // Odd frame widths (a padded row, and a last row with nothing after it) scaled up and down;
+    // clips on the edges, where the last frame column and row have no right or lower neighbour.
+    struct {
+        QSize frame, picture;
+        QRect clip;
+    } cases[] = {
+        {{7, 5}, {10, 7}, {9, 0, 1, 7}},   {{7, 5}, {10, 7}, {0, 6, 10, 1}}, {{7, 5}, {10, 7}, {3, 2, 5, 4}},
+        {{33, 9}, {20, 6}, {15, 1, 5, 5}}, {{1, 1}, {3, 2}, {1, 1, 2, 1}},   {{64, 48}, {90, 67}, {60, 40, 30, 27}},
+    };
+    for (const auto& c : cases) {
+        PixelBuffer frame(c.frame.width(), c.frame.height());
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.row(y)[x] = static_cast<uint16_t>(x * 2654435761u + y * 40503u);
+        FrameScaler scaler;
+        const QImage whole = scaled(scaler, frame, c.picture);
+        const QImage clipped = scaled(scaler, frame, c.picture, c.clip);
+        for (int y = 0; y < c.picture.height(); ++y)
+            for (int x = 0; x < c.picture.width(); ++x)
+                ASSERT_EQ(clipped.pixel(x, y), c.clip.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::magenta).rgb())
+                    << c.frame.width() << "x" << c.frame.height() << " to " << c.picture.width() << "x"
+                    << c.picture.height() << " at " << x << "," << y;
+    }
+}
+
 TEST(DesktopModes, OfferTheGameModeTheScreenAndTheSmallerOnes)
 {
     const std::vector<DisplayMode> wide = desktopModes({1920, 1080});

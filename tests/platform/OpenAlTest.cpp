@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,6 +32,46 @@ TEST(OpenAlTest, BuffersPlayLoopStopAndShareSamples)
     EXPECT_TRUE(duplicate->playing());
     EXPECT_EQ(audio.createBuffer({1, 22050, 12}, samples), nullptr) << "a format the device cannot play";
     EXPECT_EQ(audio.createBuffer({1, 22050, 8}, {}), nullptr);
+}
+
+// The device pauses only after every source has been silent for the whole delay, and a play
+// wakes it. The time is given to each look, so nothing here waits for the delay.
+TEST(OpenAlTest, DevicePausesOnlyAfterEverySourceWasSilentForTheDelay)
+{
+    platform::OpenAlAudio audio(false);
+    ASSERT_TRUE(audio.open());
+    const std::vector<uint8_t> click(441, 200), music(22050, 200); // 20 ms, 1 s
+    auto effect = audio.createBuffer({1, 22050, 8}, click);
+    auto loop = audio.createBuffer({1, 22050, 8}, music);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(loop, nullptr);
+    using namespace std::chrono_literals;
+    const auto delay = platform::OpenAlAudio::IdleDelay;
+    auto t = std::chrono::steady_clock::now();
+
+    loop->play(true);
+    for (const auto later : {0ms, 5000ms, 60000ms})
+        EXPECT_FALSE(audio.checkIdle(t + later)) << "music plays: " << later.count() << " ms";
+    loop->stop();
+    t += 60s;
+    EXPECT_FALSE(audio.checkIdle(t)) << "the first silent look only starts the delay";
+    EXPECT_FALSE(audio.checkIdle(t + delay - 1ms));
+    EXPECT_TRUE(audio.checkIdle(t + delay));
+    EXPECT_TRUE(audio.checkIdle(t + delay + 1h)) << "stays paused";
+
+    // A play wakes the device: the click is mixed to its end, and the delay starts again.
+    effect->play(false);
+    EXPECT_TRUE(effect->playing());
+    t += delay + 2h;
+    EXPECT_FALSE(audio.checkIdle(t));
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (effect->playing() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(effect->playing()) << "the device mixes again after a pause";
+    EXPECT_FALSE(audio.checkIdle(t + delay - 1ms)) << "silent since the look before, not since the pause";
+    EXPECT_TRUE(audio.checkIdle(t + 2 * delay));
+    loop->play(true);
+    EXPECT_FALSE(audio.checkIdle(t + 3 * delay)) << "the looped music wakes it too";
 }
 
 // The loopback device mixes into memory: what comes out is the wave that went in.
