@@ -2,9 +2,10 @@
 # The cost of showing the game, as a player's machine sees it: starts the real program under
 # Xvfb at a screen size, goes from the launcher to the main menu and into a match against the
 # computer, and prints the share of one core that the game and the X server used over a while in
-# each, and the game's peak memory. With PEER set to "airstrike" (Debian's package of that
-# name), that game then plays in its window on the same X server for the same time, as the
-# yardstick: a peer measured in the same run stands the same load of a shared machine.
+# each, and the game's peak memory and what it is made of. With PEER set to "airstrike"
+# (Debian's package of that name), that game then plays in its window on the same X server for
+# the same time, as the yardstick: a peer measured in the same run stands the same load of a
+# shared machine.
 #   [PEER=airstrike] bench/present-cpu.sh PROGRAM [SCREEN] [SECONDS] [PRESENT]
 # SCREEN is WIDTHxHEIGHT (default 1024x768); PRESENT is passed on as FERROWIND_PRESENT (gl or
 # raster; empty lets the game choose).
@@ -55,6 +56,11 @@ done
 sleep 2
 measure "match"
 echo "peak memory $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$pid/status")"
+# Where it is now: the program's own memory, the pages of the files it maps (libraries, fonts, the
+# program itself) and the memory it shares with the X server (the window's picture).
+awk '/RssAnon|RssFile|RssShmem/ { v[$1] = $2 / 1024 }
+     END { printf "memory now: own %.1f MiB, mapped files %.1f MiB, shared with X %.1f MiB\n", v["RssAnon:"], v["RssFile:"], v["RssShmem:"] }' \
+    "/proc/$pid/status"
 grep -h "^ferrowind:" "$work/log" || true
 kill -TERM "$pid"
 wait_for_end

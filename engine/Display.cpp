@@ -292,6 +292,7 @@ void TDXDraw::setSurfaceSize(int32_t width, int32_t height)
         if (!resized->Create(std::max(width, 1), std::max(height, 1)))
             throw EDXDrawError(formatMessage("%s cannot be made", {"Surface"}));
         surface_ = std::move(resized);
+        fitPrimary();
         notify(DisplayNotification::SurfaceInitialized);
     }
     notify(DisplayNotification::SurfaceSizeSet);
@@ -380,12 +381,31 @@ void TDXDraw::createSurfaces()
 {
     // The primary surface is the screen: the display mode's size in full screen, else the control's.
     const bool fullScreen = nowOptions_.has(doFullScreen);
+    screenWidth_ = fullScreen ? Display.Width() : width_;
+    screenHeight_ = fullScreen ? Display.Height() : height_;
     primary_ = std::make_unique<TDirectDrawSurface>(device_);
-    if (!primary_->Create(fullScreen ? Display.Width() : width_, fullScreen ? Display.Height() : height_))
-        throw EDXDrawError(formatMessage("%s cannot be made", {"Primary Surface"}));
+    primary_->Create(0, 0); // no pixels until fitPrimary finds them needed
     surface_ = std::make_unique<TDirectDrawSurface>(device_);
     if (!surface_->Create(std::max(storedSurfaceWidth_, 1), std::max(storedSurfaceHeight_, 1)))
         throw EDXDrawError(formatMessage("%s cannot be made", {"Surface"}));
+    fitPrimary();
+}
+
+bool TDXDraw::backBufferCoversScreen() const
+{
+    return surface_->Width() == screenWidth_ && surface_->Height() == screenHeight_;
+}
+
+void TDXDraw::fitPrimary()
+{
+    // A back buffer that covers the whole screen is presented as it is, so the screen's own
+    // pixels are only needed for a back buffer of another size.
+    const bool needed = !backBufferCoversScreen();
+    const int width = needed ? screenWidth_ : 0, height = needed ? screenHeight_ : 0;
+    if (primary_->Width() == width && primary_->Height() == height)
+        return;
+    if (!primary_->Create(width, height))
+        throw EDXDrawError(formatMessage("%s cannot be made", {"Primary Surface"}));
 }
 
 void TDXDraw::releaseDevice()
@@ -480,7 +500,7 @@ void TDXDraw::present(bool waitForVerticalBlank)
     }
     // A back buffer that covers the whole screen goes out as it is: the copy into the primary
     // surface would show exactly the same pixels.
-    if (x == 0 && y == 0 && surface_->Width() == primary_->Width() && surface_->Height() == primary_->Height()) {
+    if (x == 0 && y == 0 && backBufferCoversScreen()) {
         presentBuffer(*surface_);
         return;
     }

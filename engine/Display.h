@@ -204,6 +204,9 @@ private:
     void setSurfaceSize(int32_t width, int32_t height);
     void createDevice();
     void createSurfaces();
+    bool backBufferCoversScreen() const;
+    // Gives the primary surface its pixels when the back buffer needs it, and takes them back when not.
+    void fitPrimary();
     void releaseDevice();
     bool surfacesUsable();
     void present(bool waitForVerticalBlank);
@@ -226,6 +229,8 @@ private:
     int32_t height_ = 100;
     int32_t storedSurfaceWidth_ = 0;
     int32_t storedSurfaceHeight_ = 0;
+    int32_t screenWidth_ = 0; // the primary surface's size, whether or not it holds pixels
+    int32_t screenHeight_ = 0;
     std::unique_ptr<TDirectDrawSurface> primary_;
     std::unique_ptr<TDirectDrawSurface> surface_;
     NotifyHandlers<DisplayNotification, TDXDraw> handlers_;

@@ -163,7 +163,7 @@ std::vector<PictureItemRecord> readList(ByteReader& in)
         for (std::string property = readShortString(in); !property.empty(); property = readShortString(in)) {
             readItemProperty(in, property, item);
         }
-        pixels += static_cast<int64_t>(item.Picture.Image.Pixels.size());
+        pixels += int64_t{item.Picture.Width} * item.Picture.Height;
         if (pixels > MaxCollectionPixels) {
             dibInvalid();
         }
@@ -295,7 +295,30 @@ void writeItem(ByteWriter& out, const PictureItemRecord& item)
     out.u8(tagEnd);
 }
 
+// A picture of `data`, decoded once to check it and to learn its size; the pixels are dropped.
+PictureData pictureOf(PictureClass pictureClass, std::vector<uint8_t> data)
+{
+    PictureData picture;
+    picture.Class = pictureClass;
+    picture.Data = std::move(data);
+    const DibImage image = picture.Decode();
+    picture.Width = image.Width;
+    picture.Height = image.Height;
+    picture.BitCount = image.BitCount;
+    return picture;
+}
+
 } // namespace
+
+DibImage PictureData::Decode() const
+{
+    switch (Class) {
+    case PictureClass::TDIB: return readDib(Data);
+    case PictureClass::TBitmap: return readBitmapData(Data);
+    case PictureClass::None: break;
+    }
+    return {};
+}
 
 PictureData readPictureData(std::span<const uint8_t> data)
 {
@@ -304,18 +327,14 @@ PictureData readPictureData(std::span<const uint8_t> data)
     }
     ByteReader in(data, invalidPropertyValue);
     const std::string className = readShortString(in);
-    PictureData picture;
-    picture.Data.assign(data.begin() + static_cast<std::ptrdiff_t>(in.position()), data.end());
+    std::vector<uint8_t> pictureData(data.begin() + static_cast<std::ptrdiff_t>(in.position()), data.end());
     if (className == dibClassName) {
-        picture.Class = PictureClass::TDIB;
-        picture.Image = readDib(picture.Data);
-    } else if (className == bitmapClassName) {
-        picture.Class = PictureClass::TBitmap;
-        picture.Image = readBitmapData(picture.Data);
-    } else {
-        invalidPropertyValue();
+        return pictureOf(PictureClass::TDIB, std::move(pictureData));
     }
-    return picture;
+    if (className == bitmapClassName) {
+        return pictureOf(PictureClass::TBitmap, std::move(pictureData));
+    }
+    invalidPropertyValue();
 }
 
 std::vector<uint8_t> writePictureData(const PictureData& picture)
@@ -331,23 +350,16 @@ std::vector<uint8_t> writePictureData(const PictureData& picture)
 
 PictureData makeDibPicture(const DibImage& image)
 {
-    PictureData picture;
-    picture.Class = PictureClass::TDIB;
-    picture.Data = writeDib(image);
-    picture.Image = readDib(picture.Data);
-    return picture;
+    return pictureOf(PictureClass::TDIB, writeDib(image));
 }
 
 PictureData makeBitmapPicture(std::span<const uint8_t> bmpFile)
 {
-    PictureData picture;
-    picture.Class = PictureClass::TBitmap;
-    picture.Image = readBmpFile(bmpFile);
+    readBmpFile(bmpFile); // the file must be a readable bitmap before it is wrapped
     ByteWriter data;
     data.u32(static_cast<uint32_t>(bmpFile.size()));
     data.append(bmpFile);
-    picture.Data = std::move(data.bytes());
-    return picture;
+    return pictureOf(PictureClass::TBitmap, std::move(data.bytes()));
 }
 
 std::vector<PictureItemRecord> readPictureCollection(std::span<const uint8_t> file)

@@ -12,13 +12,21 @@
 enum class PictureClass { None, TDIB, TBitmap };
 
 // A picture as stored. `Data` is the picture class's own data exactly as it was stored, and is
-// what gets written back, so a picture survives loading and saving byte for byte; `Image` is that
-// data decoded. Build one with readPictureData, makeDibPicture or makeBitmapPicture so that the
-// two agree.
+// what gets written back, so a picture survives loading and saving byte for byte. Beside it only
+// the picture's size and depth are kept: the pixels are decoded from `Data` when they are wanted
+// (the display surfaces, the skin editor), so a loaded picture list holds each picture once, as
+// stored, and not a second time as 32-bit colours. Build one with readPictureData,
+// makeDibPicture or makeBitmapPicture so that `Data` is known to decode and the size agrees.
 struct PictureData {
     PictureClass Class = PictureClass::None;
     std::vector<uint8_t> Data; // TDIB: a bitmap without file header; TBitmap: a byte count, then a BMP file
-    DibImage Image;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    uint16_t BitCount = 0;
+
+    bool Empty() const { return Width == 0 || Height == 0; }
+    // `Data` decoded; an empty image for no picture.
+    DibImage Decode() const;
     friend bool operator==(const PictureData&, const PictureData&) = default;
 };
 

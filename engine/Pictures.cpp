@@ -29,9 +29,9 @@ void TPictureCollectionItem::SetTransparentColor(TColor color)
         surface->SetColorKey(surface->ColorMatch(color));
 }
 
-int32_t TPictureCollectionItem::Width() const { return PatternWidth > 0 ? PatternWidth : Picture.Image.Width; }
+int32_t TPictureCollectionItem::Width() const { return PatternWidth > 0 ? PatternWidth : Picture.Width; }
 
-int32_t TPictureCollectionItem::Height() const { return PatternHeight > 0 ? PatternHeight : Picture.Image.Height; }
+int32_t TPictureCollectionItem::Height() const { return PatternHeight > 0 ? PatternHeight : Picture.Height; }
 
 int32_t TPictureCollectionItem::PatternCount() const
 {
@@ -47,7 +47,7 @@ int32_t TPictureCollectionItem::PatternCount() const
             ++n;
         return n;
     };
-    return count(Picture.Image.Width, PatternWidth, SkipWidth) * count(Picture.Image.Height, PatternHeight, SkipHeight);
+    return count(Picture.Width, PatternWidth, SkipWidth) * count(Picture.Height, PatternHeight, SkipHeight);
 }
 
 const TPictureCollectionItem::Pattern* TPictureCollectionItem::patternAt(int32_t index) const
@@ -99,12 +99,11 @@ void TPictureCollectionItem::Finalize()
     initialized_ = false;
 }
 
-TDirectDrawSurface* TPictureCollectionItem::makeSurface(const TRect& rect)
+TDirectDrawSurface* TPictureCollectionItem::makeSurface(const DibImage& image, const TRect& rect)
 {
     auto surface = std::make_unique<TDirectDrawSurface>(platform::current().display());
     if (!surface->Create(rect.Width(), rect.Height()))
         throw EDXDrawError(formatMessage("%s cannot be made", {"Surface"}));
-    const DibImage& image = Picture.Image;
     for (int32_t y = 0; y < rect.Height(); ++y) {
         uint16_t* row = surface->Pixels().row(y);
         const int32_t sourceY = rect.Top + y;
@@ -121,8 +120,7 @@ TDirectDrawSurface* TPictureCollectionItem::makeSurface(const TRect& rect)
 
 void TPictureCollectionItem::Restore()
 {
-    const DibImage& image = Picture.Image;
-    if (image.Empty())
+    if (Picture.Empty())
         return;
     if (!initialized_) {
         TDXDraw* display = Collection().DXDraw();
@@ -130,19 +128,21 @@ void TPictureCollectionItem::Restore()
             return;
         initialized_ = true;
     }
-    const int32_t W = Width(), H = Height(), PW = image.Width, PH = image.Height;
+    const int32_t W = Width(), H = Height(), PW = Picture.Width, PH = Picture.Height;
     const int32_t SW = SkipWidth, SH = SkipHeight, a = W + SW, c = H + SH;
     if (a <= 0 || c <= 0)
         return; // a pattern step that cannot cut anything
     dropSurfaces();
+    // Decoded for as long as the surfaces take to make: the list keeps the picture only as stored.
+    const DibImage image = Picture.Decode();
 
     const int32_t rows = (PH + SH) / c, columns = (PW + SW) / a;
     if (W == PW && H == PH) {
-        patterns_.push_back({{0, 0, PW, PH}, makeSurface({0, 0, PW, PH})});
+        patterns_.push_back({{0, 0, PW, PH}, makeSurface(image, {0, 0, PW, PH})});
         return;
     }
     if (SystemMemory) {
-        TDirectDrawSurface* whole = makeSurface({0, 0, PW, PH});
+        TDirectDrawSurface* whole = makeSurface(image, {0, 0, PW, PH});
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t k = 0; k < columns; ++k)
                 patterns_.push_back({Bounds(a * k, c * r, W, H), whole});
@@ -158,7 +158,7 @@ void TPictureCollectionItem::Restore()
     for (int32_t l = 0; l < tilesDown; ++l) {
         for (int32_t m = 0; m < tilesAcross; ++m) {
             int32_t w = std::min(f, std::max(PW - f * m, 0)), h = std::min(g, std::max(PH - g * l, 0));
-            tiles.push_back(makeSurface(Bounds(f * m, g * l, w == 0 ? f : w, h == 0 ? g : h)));
+            tiles.push_back(makeSurface(image, Bounds(f * m, g * l, w == 0 ? f : w, h == 0 ? g : h)));
         }
     }
     for (int32_t r = 0; r < rows; ++r)

@@ -1,8 +1,8 @@
 #pragma once
 // Picture lists: named pictures cut into equally sized patterns (animation frames or tiles),
 // drawn onto display surfaces with or without a transparent colour. The pictures live in
-// ordinary memory all the time; the surfaces the patterns are drawn from exist only while the
-// display is initialised and are rebuilt whenever it restores its surfaces.
+// ordinary memory all the time, as stored; the surfaces the patterns are drawn from exist only
+// while the display is initialised and are rebuilt from them whenever it restores its surfaces.
 #include "Display.h"
 #include "Formats.h"
 #include "NameIndex.h"
@@ -66,7 +66,8 @@ public:
 
 private:
     friend class TPictureCollection;
-    TDirectDrawSurface* makeSurface(const TRect& rect);
+    // A surface holding `rect` of the decoded picture.
+    TDirectDrawSurface* makeSurface(const DibImage& image, const TRect& rect);
     void dropSurfaces();
     // Everything of a stored item but its name.
     void applyProperties(PictureItemRecord record);

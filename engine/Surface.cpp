@@ -50,6 +50,7 @@ const std::array<double, 256>& cosineTable()
 bool TDirectDrawSurface::Create(int width, int height)
 {
     canvas_.reset();
+    pixels_ = {}; // the old pixels go first, so a new size never holds both
     try {
         pixels_.resize(width, height);
     } catch (const std::bad_alloc&) {

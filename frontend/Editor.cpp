@@ -46,7 +46,7 @@ const char* const BitmapFilter = "Bitmap (bmp) (*.bmp)";
 
 void TImageBox::ShowPicture(const TPictureCollectionItem& item)
 {
-    const DibImage& picture = item.Picture.Image;
+    const DibImage picture = item.Picture.Decode();
     setPixmap(picture.Empty() ? QPixmap() : QPixmap::fromImage(imageOf(picture)));
 }
 

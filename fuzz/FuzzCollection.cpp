@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     int64_t pixels = 0;
     for (const PictureItemRecord& item : items) {
-        pixels += static_cast<int64_t>(item.Picture.Image.Pixels.size());
+        pixels += int64_t{item.Picture.Width} * item.Picture.Height;
     }
     if (items.size() > MaxCollectionItems || pixels > MaxCollectionPixels) {
         abort();

@@ -89,12 +89,12 @@ std::string colorText(TColor color)
 
 std::string itemLine(size_t index, const PictureItemRecord& item)
 {
-    const DibImage& image = item.Picture.Image;
+    const PictureData& picture = item.Picture;
     return std::to_string(index) + " name=" + printableName(item.Name) + " pattern=" + std::to_string(item.PatternWidth) +
            "x" + std::to_string(item.PatternHeight) + " skip=" + std::to_string(item.SkipWidth) + "x" +
            std::to_string(item.SkipHeight) + " picture=" + className(item.Picture.Class) +
-           " size=" + std::to_string(image.Width) + "x" + std::to_string(image.Height) +
-           " bits=" + std::to_string(image.BitCount) + " transparent=" + (item.Transparent ? "1" : "0") +
+           " size=" + std::to_string(picture.Width) + "x" + std::to_string(picture.Height) +
+           " bits=" + std::to_string(picture.BitCount) + " transparent=" + (item.Transparent ? "1" : "0") +
            " key=" + colorText(item.TransparentColor);
 }
 
@@ -130,9 +130,9 @@ void exportPictures(const std::string& file, const std::string& folder)
     if (error)
         throw std::runtime_error(folder + ": " + error.message());
     for (size_t index = 0; index < items.size(); ++index) {
-        const DibImage& image = items[index].Picture.Image;
-        if (image.Empty())
+        if (items[index].Picture.Empty())
             continue;
+        const DibImage image = items[index].Picture.Decode();
         const std::string png = (std::filesystem::path(target) / (std::to_string(index) + ".png")).string();
         if (!toQImage(image).save(QString::fromStdString(png), "PNG"))
             throw std::runtime_error(png + ": cannot write the picture");

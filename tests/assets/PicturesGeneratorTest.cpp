@@ -75,9 +75,9 @@ TEST(PicturesGenerator, RedrawsTheCommittedLists)
             EXPECT_EQ(a.TransparentColor, b.TransparentColor);
             EXPECT_EQ(a.SystemMemory, b.SystemMemory);
             EXPECT_EQ(a.Picture.Class, b.Picture.Class);
-            EXPECT_EQ(a.Picture.Image.Width, b.Picture.Image.Width);
-            EXPECT_EQ(a.Picture.Image.Height, b.Picture.Image.Height);
-            EXPECT_EQ(a.Picture.Image.BitCount, b.Picture.Image.BitCount);
+            EXPECT_EQ(a.Picture.Width, b.Picture.Width);
+            EXPECT_EQ(a.Picture.Height, b.Picture.Height);
+            EXPECT_EQ(a.Picture.BitCount, b.Picture.BitCount);
         }
     }
 }
@@ -165,10 +165,10 @@ TEST(PicturesGenerator, EveryListHoldsItsItemsInOrder)
                 continue;
             }
             EXPECT_EQ(item.Picture.Class, PictureClass::TDIB);
-            EXPECT_EQ(item.Picture.Image.Width, expected.Width);
-            EXPECT_EQ(item.Picture.Image.Height, expected.Height);
-            EXPECT_EQ(item.Picture.Image.BitCount, expected.Bits);
-            EXPECT_EQ(item.Picture.Image.ColorTable.size(), expected.Bits == 8 ? 256u : 0u);
+            EXPECT_EQ(item.Picture.Width, expected.Width);
+            EXPECT_EQ(item.Picture.Height, expected.Height);
+            EXPECT_EQ(item.Picture.BitCount, expected.Bits);
+            EXPECT_EQ(item.Picture.Decode().ColorTable.size(), expected.Bits == 8 ? 256u : 0u);
         }
     }
 }
@@ -179,16 +179,17 @@ TEST(PicturesGenerator, KeyedPicturesHaveNoAccidentalHoles)
 {
     for (const ExpectedList& list : catalogue)
         for (const PictureItemRecord& item : readList(list.File)) {
-            if (!item.Transparent || item.Picture.Image.Empty())
+            if (!item.Transparent || item.Picture.Empty())
                 continue;
+            const DibImage image = item.Picture.Decode();
             const uint16_t key = platform::rgb565FromColor(item.TransparentColor);
             size_t holes = 0, seeThrough = 0;
-            for (const TColor pixel : item.Picture.Image.Pixels) {
+            for (const TColor pixel : image.Pixels) {
                 if (platform::rgb565FromColor(pixel) == key)
                     ++(pixel == item.TransparentColor ? seeThrough : holes);
             }
             EXPECT_EQ(holes, 0u) << list.File << " item " << item.Name;
-            EXPECT_LT(seeThrough, item.Picture.Image.Pixels.size()) << list.File << " item " << item.Name << " is all key";
+            EXPECT_LT(seeThrough, image.Pixels.size()) << list.File << " item " << item.Name << " is all key";
         }
 }
 

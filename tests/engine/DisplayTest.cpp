@@ -185,6 +185,28 @@ TEST_F(DisplayTest, FlipCentresASmallerBackBuffer)
     EXPECT_EQ(window.lastFrame()->row(34)[12], 0x001F);
 }
 
+// The screen's own pixels exist only while the back buffer is of another size, so a back buffer
+// that shrinks or grows after the start must still reach the screen in the right place.
+TEST_F(DisplayTest, FlipFollowsTheBackBufferSizeAfterTheStart)
+{
+    display->AutoSize = false;
+    display->Initialize();
+    display->SetSurfaceWidth(1000);
+    display->SetSurfaceHeight(700);
+    display->Surface()->Pixels().row(0)[0] = 0x001F;
+    display->Flip();
+    ASSERT_EQ(window.lastFrame()->width(), 1024);
+    EXPECT_EQ(window.lastFrame()->row(34)[12], 0x001F) << "centred on the screen";
+    EXPECT_EQ(window.lastFrame()->row(0)[0], 0) << "the screen around it is black";
+
+    display->SetSurfaceWidth(1024);
+    display->SetSurfaceHeight(768);
+    display->Surface()->Pixels().row(0)[0] = 0xF800;
+    display->Flip();
+    EXPECT_EQ(window.lastFrame()->row(0)[0], 0xF800) << "a back buffer of the screen's size goes out as it is";
+    EXPECT_EQ(window.lastFrame()->data(), display->Surface()->Pixels().data());
+}
+
 TEST_F(DisplayTest, FlipRestoresLostSurfacesFirst)
 {
     listen("a");

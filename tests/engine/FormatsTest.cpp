@@ -469,7 +469,7 @@ TEST(CollectionFiles, EveryPropertyRoundTrips)
     const std::vector<uint8_t> file = writePictureCollection(items);
     const std::vector<PictureItemRecord> read = readPictureCollection(file);
     EXPECT_EQ(read, items);
-    EXPECT_EQ(read[1].Picture.Image, image);
+    EXPECT_EQ(read[1].Picture.Decode(), image);
     EXPECT_EQ(writePictureCollection(read), file);
 }
 
@@ -674,11 +674,15 @@ TEST(PictureData, KeepsTheStoredBytes)
     const Bytes stored = Bytes().shortString("TDIB").add(dib);
     const PictureData picture = readPictureData(stored.data);
     EXPECT_EQ(picture.Class, PictureClass::TDIB);
-    EXPECT_EQ(picture.Image.Pixels, std::vector<TColor>{clRed});
+    EXPECT_EQ(picture.Decode().Pixels, std::vector<TColor>{clRed});
+    EXPECT_EQ(picture.Width, 1);
+    EXPECT_EQ(picture.Height, 1);
+    EXPECT_EQ(picture.BitCount, 8);
     EXPECT_EQ(writePictureData(picture), stored.data);
 
     const Bytes emptyDib = Bytes().shortString("TDIB");
-    EXPECT_TRUE(readPictureData(emptyDib.data).Image.Empty());
+    EXPECT_TRUE(readPictureData(emptyDib.data).Empty());
+    EXPECT_TRUE(readPictureData(emptyDib.data).Decode().Empty());
     EXPECT_EQ(readPictureData({}).Class, PictureClass::None);
     EXPECT_TRUE(writePictureData(PictureData{}).empty());
 }

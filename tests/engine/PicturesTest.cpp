@@ -1,3 +1,4 @@
+#include "engine/Assets.h"
 #include "engine/Errors.h"
 #include "engine/Pictures.h"
 #include "platform/headless/Headless.h"
@@ -131,7 +132,7 @@ TEST_F(PicturesTest, LongStripIsCutIntoTiles)
     // Pattern 9 is columns 576..639 of the picture.
     item.Transparent = false;
     item.Draw(display.Surface(), 0, 0, 9);
-    EXPECT_EQ(display.Surface()->Pixels().row(3)[0], display.Surface()->ColorMatch(item.Picture.Image.Pixel(576, 3)));
+    EXPECT_EQ(display.Surface()->Pixels().row(3)[0], display.Surface()->ColorMatch(item.Picture.Decode().Pixel(576, 3)));
 }
 
 TEST_F(PicturesTest, SystemMemoryKeepsOneSurface)
@@ -148,7 +149,8 @@ TEST_F(PicturesTest, SystemMemoryKeepsOneSurface)
 TEST_F(PicturesTest, DrawingNeedsAValidPatternAndKeepsTheKeyOut)
 {
     TPictureCollectionItem& item = add("", 8, 8, 4, 4);
-    item.SetTransparentColor(item.Picture.Image.Pixel(0, 0));
+    const DibImage picture = item.Picture.Decode();
+    item.SetTransparentColor(picture.Pixel(0, 0));
     display.Initialize();
     TDirectDrawSurface& surface = *display.Surface();
     surface.Fill(0x1234);
@@ -158,8 +160,8 @@ TEST_F(PicturesTest, DrawingNeedsAValidPatternAndKeepsTheKeyOut)
     EXPECT_EQ(surface.Pixels().row(1)[1], 0x1234);
     item.Draw(&surface, 0, 0, 0);
     EXPECT_EQ(surface.Pixels().row(0)[0], 0x1234) << "the transparent colour is not drawn";
-    EXPECT_EQ(surface.Pixels().row(1)[1], surface.ColorMatch(item.Picture.Image.Pixel(1, 1)));
-    item.SetTransparentColor(item.Picture.Image.Pixel(1, 1));
+    EXPECT_EQ(surface.Pixels().row(1)[1], surface.ColorMatch(picture.Pixel(1, 1)));
+    item.SetTransparentColor(picture.Pixel(1, 1));
     surface.Fill(0x1234);
     item.Draw(&surface, 0, 0, 0);
     EXPECT_EQ(surface.Pixels().row(1)[1], 0x1234) << "a new transparent colour reaches the surfaces";
@@ -179,7 +181,7 @@ TEST_F(PicturesTest, SurfacesFollowTheDisplay)
     EXPECT_FALSE(item.Initialized());
     EXPECT_EQ(item.SurfaceCount(), 0u);
     EXPECT_EQ(list.Items.DXDraw(), nullptr);
-    EXPECT_EQ(item.Picture.Image.Width, 8) << "pictures stay";
+    EXPECT_EQ(item.Picture.Width, 8) << "pictures stay";
 }
 
 TEST_F(PicturesTest, InitialisingForADisplayThatIsNotUpFails)
@@ -209,6 +211,41 @@ TEST_F(PicturesTest, SavedListLoadsBackAndIsDrawableAtOnce)
     EXPECT_EQ(other.Items.Items(0).PatternCount(), 2);
     EXPECT_EQ(other.Items.Items(0).SurfaceCount(), 1u);
     EXPECT_EQ(other.Items.SaveToStream(), saved);
+}
+
+// A list keeps its pictures only as stored and makes the surfaces from those bytes. The game's own
+// lists must still save byte for byte once drawable (the skin tools export them), and every
+// pattern must show its part of the picture after the display has made its surfaces again.
+TEST_F(PicturesTest, BuiltinListsDrawTheirPicturesAndStillSaveAsStored)
+{
+    display.Initialize();
+    for (const std::string name : {"Images", "Plane", "P1Images", "P2Images", "sky", "BackGround", "Rocket"}) {
+        SCOPED_TRACE(name);
+        LoadBuiltinPictures(list.Items, name);
+        system.display().loseSurfaces();
+        display.Flip();
+        EXPECT_EQ(list.Items.SaveToStream(), BuiltinFile(name + ".pictures"));
+        for (int32_t i = 0; i < list.Items.Count(); ++i) {
+            TPictureCollectionItem& item = list.Items.Items(i);
+            if (item.Picture.Empty())
+                continue; // the list's placeholders: nothing to draw
+            const DibImage picture = item.Picture.Decode();
+            const int32_t stepX = item.Width() + item.SkipWidth, stepY = item.Height() + item.SkipHeight;
+            const int32_t columns = (picture.Width + item.SkipWidth) / stepX;
+            ASSERT_EQ(static_cast<int32_t>(item.Patterns().size()), item.PatternCount());
+            for (int32_t p = 0; p < item.PatternCount(); ++p) {
+                const TPictureCollectionItem::Pattern& pattern = item.Patterns()[p];
+                ASSERT_FALSE(pattern.Surface->IsLost());
+                const int32_t left = p % columns * stepX, top = p / columns * stepY;
+                size_t wrong = 0;
+                for (int32_t y = 0; y < pattern.Rect.Height() && top + y < picture.Height; ++y)
+                    for (int32_t x = 0; x < pattern.Rect.Width() && left + x < picture.Width; ++x)
+                        wrong += pattern.Surface->Pixels().row(pattern.Rect.Top + y)[pattern.Rect.Left + x] !=
+                                 pattern.Surface->ColorMatch(picture.Pixel(left + x, top + y));
+                EXPECT_EQ(wrong, 0u) << "item " << i << " pattern " << p;
+            }
+        }
+    }
 }
 
 TEST_F(PicturesTest, BrokenFileLeavesTheListAsItWas)

@@ -257,7 +257,7 @@ TEST_F(EditorTest, ANewPlaneWithOnePictureReplacedIsSavedAsAPlaneSkin)
     const std::vector<PictureItemRecord> items = readPictureCollection(bytes);
     ASSERT_EQ(items.size(), 9u);
     EXPECT_EQ(items[3].Picture.Class, PictureClass::TBitmap);
-    EXPECT_EQ(items[3].Picture.Image.Pixel(0, 0), clLime);
+    EXPECT_EQ(items[3].Picture.Decode().Pixel(0, 0), clLime);
     EXPECT_EQ(items[2].Picture.Class, PictureClass::TDIB);
     for (int i = 1; i <= 8; ++i)
         EXPECT_TRUE(items[i].Transparent) << i;
@@ -290,7 +290,7 @@ TEST_F(EditorTest, BackgroundsAndTheModeSurviveClosing)
     editor.close();
     p.skins.Button3Click();
     EXPECT_EQ(editor.EditorMode, 2);
-    EXPECT_EQ(editor.back.Items(0).Picture.Image.Pixel(0, 0), clBlue);
+    EXPECT_EQ(editor.back.Items(0).Picture.Decode().Pixel(0, 0), clBlue);
 }
 
 TEST_F(EditorTest, OpeningABrokenOrShortPlaneChangesNothing)
