@@ -126,7 +126,7 @@ void TDirectDrawSurface::Draw(int32_t X, int32_t Y, TRect src, const TDirectDraw
     pixels_.touch(dst.Left, dst.Top, dst.Right, dst.Bottom);
     if (!mirrorX && !mirrorY) {
         for (int row = 0; row < dst.Height(); ++row) {
-            uint16_t* d = pixels_.row(dst.Top + row) + dst.Left;
+            uint16_t* d = pixels_.drawingRow(dst.Top + row) + dst.Left;
             const uint16_t* s = from.row(src.Top + row) + src.Left;
             if (transparent)
                 copyRowKeyed(d, s, width, key);
@@ -138,7 +138,7 @@ void TDirectDrawSurface::Draw(int32_t X, int32_t Y, TRect src, const TDirectDraw
     // Mirrored: the rectangle of the source surface as if that surface were mirrored.
     for (int row = 0; row < dst.Height(); ++row) {
         const int sy = mirrorY ? source->Height() - 1 - (src.Top + row) : src.Top + row;
-        uint16_t* d = pixels_.row(dst.Top + row) + dst.Left;
+        uint16_t* d = pixels_.drawingRow(dst.Top + row) + dst.Left;
         const uint16_t* s = from.row(sy);
         for (int i = 0; i < width; ++i) {
             const uint16_t v = s[mirrorX ? source->Width() - 1 - (src.Left + i) : src.Left + i];
@@ -167,10 +167,10 @@ void TDirectDrawSurface::StretchDraw(const TRect& dest, const TRect& src, const 
     int previousSourceRow = -1;
     for (int y = top; y < bottom; ++y) {
         const int sy = src.Top + static_cast<int>((int64_t{2} * (y - dest.Top) + 1) * src.Height() / (int64_t{2} * dest.Height()));
-        uint16_t* d = pixels_.row(y) + left;
+        uint16_t* d = pixels_.drawingRow(y) + left;
         if (!transparent && sy == previousSourceRow) {
             // An enlarged row repeats the row above it.
-            std::memcpy(d, pixels_.row(y - 1) + left, static_cast<size_t>(width) * sizeof(uint16_t));
+            std::memcpy(d, pixels_.drawingRow(y - 1) + left, static_cast<size_t>(width) * sizeof(uint16_t));
             continue;
         }
         const uint16_t* s = source->Pixels().row(sy);
@@ -222,7 +222,7 @@ void TDirectDrawSurface::WaveDraw(int32_t X, int32_t Y, int32_t width, int32_t h
         if ((int64_t{xSource} + int64_t{right - left - 1} * xStep) >> 16 >= srcWidth)
             break;
         const uint16_t* s = source->Pixels().row(src.Top + static_cast<int32_t>(ySource >> 16)) + src.Left;
-        uint16_t* d = pixels_.row(y);
+        uint16_t* d = pixels_.drawingRow(y);
         pixels_.touch(left, y, right, y + 1);
         if (xStep == 65536) {
             // Drawn at its own width, as the logo is: a plain copy of the row, which vectorises.

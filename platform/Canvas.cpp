@@ -146,7 +146,7 @@ void drawGlyph(PixelBuffer& target, const Glyph& glyph, int x, int y, uint16_t c
     target.touch(x + left, y + top, x + right, y + bottom);
     for (int row = top; row < bottom; ++row) {
         const uint8_t* coverage = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
-        uint16_t* pixels = target.row(y + row) + x;
+        uint16_t* pixels = target.drawingRow(y + row) + x;
         const auto [first, last] = glyph.inked[row];
         for (int column = std::max(left, first); column < std::min(right, last); ++column)
             if (coverage[column] != 0)
@@ -209,7 +209,7 @@ void Canvas::LineTo(int x, int y)
     target_.touch(std::min(px, x), std::min(py, y), std::max(px, x) + 1, std::max(py, y) + 1);
     while (px != x || py != y) {
         if (px >= 0 && py >= 0 && px < target_.width() && py < target_.height())
-            target_.row(py)[px] = 0;
+            target_.drawingRow(py)[px] = 0;
         const int doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;

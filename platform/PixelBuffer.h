@@ -6,23 +6,27 @@
 
 namespace platform {
 
-// Which tiles of a picture were drawn on since it was last shown. Showing a frame then compares
-// only those tiles with the frame shown before, instead of every pixel twice.
+// What is known of each tile of a picture: whether it was drawn on since the picture was last
+// shown, and whether it holds one colour everywhere because a fill left it so. Showing a frame
+// compares only the tiles drawn on with the frame shown before, instead of every pixel twice;
+// a fill skips the tiles it filled last time that nothing has drawn on since.
 class TouchedTiles {
 public:
     static constexpr int Width = 64;
     static constexpr int Height = 16;
 
-    // A new size: every tile counts as drawn on.
+    // A new size, with every pixel 0: every tile counts as drawn on.
     void resize(int width, int height)
     {
         width_ = width;
         height_ = height;
         columns_ = (width + Width - 1) / Width;
         rows_ = (height + Height - 1) / Height;
-        tiles_.assign(static_cast<size_t>(columns_) * rows_, 1);
+        touched_.assign(static_cast<size_t>(columns_) * rows_, 1);
+        filledWith_.assign(touched_.size(), filled(0));
     }
-    // Marks the tiles of the pixels left <= x < right, top <= y < bottom (clipped to the picture).
+    // Marks the tiles of the pixels left <= x < right, top <= y < bottom (clipped to the picture):
+    // drawn on, and no longer known to hold one colour.
     void touch(int left, int top, int right, int bottom)
     {
         left = std::max(left, 0);
@@ -32,21 +36,44 @@ public:
         if (right <= left || bottom <= top)
             return;
         const int firstColumn = left / Width, columns = (right - 1) / Width - firstColumn + 1;
-        for (int row = top / Height; row <= (bottom - 1) / Height; ++row)
-            std::fill_n(tiles_.begin() + static_cast<ptrdiff_t>(row) * columns_ + firstColumn, columns, uint8_t{1});
+        for (int row = top / Height; row <= (bottom - 1) / Height; ++row) {
+            const size_t first = static_cast<size_t>(row) * columns_ + firstColumn;
+            std::fill_n(touched_.begin() + static_cast<ptrdiff_t>(first), columns, uint8_t{1});
+            std::fill_n(filledWith_.begin() + static_cast<ptrdiff_t>(first), columns, Unknown);
+        }
     }
-    void touchAll() { std::fill(tiles_.begin(), tiles_.end(), uint8_t{1}); }
-    void clear() { std::fill(tiles_.begin(), tiles_.end(), uint8_t{0}); }
-    bool touched(int column, int row) const { return tiles_[static_cast<size_t>(row) * columns_ + column] != 0; }
+    void clear() { std::fill(touched_.begin(), touched_.end(), uint8_t{0}); }
+    bool touched(int column, int row) const { return touched_[index(column, row)] != 0; }
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
+    // The pixels of a tile that lie inside the picture.
+    void bounds(int column, int row, int& left, int& top, int& right, int& bottom) const
+    {
+        left = column * Width;
+        top = row * Height;
+        right = std::min(left + Width, width_);
+        bottom = std::min(top + Height, height_);
+    }
+    bool holdsOnly(int column, int row, uint16_t pixel) const { return filledWith_[index(column, row)] == filled(pixel); }
+    // The whole tile was just filled with `pixel`.
+    void filledWhole(int column, int row, uint16_t pixel)
+    {
+        touched_[index(column, row)] = 1;
+        filledWith_[index(column, row)] = filled(pixel);
+    }
+
 private:
+    static constexpr uint32_t Unknown = 0;
+    static constexpr uint32_t filled(uint16_t pixel) { return uint32_t{pixel} + 1; }
+    size_t index(int column, int row) const { return static_cast<size_t>(row) * columns_ + column; }
+
     int width_ = 0;
     int height_ = 0;
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<uint8_t> tiles_;
+    std::vector<uint8_t> touched_;
+    std::vector<uint32_t> filledWith_; // the fill's pixel + 1, or Unknown
 };
 
 // An RGB565 picture in ordinary memory: the pixels of every surface the game draws on.
@@ -68,54 +95,52 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int pitch() const { return pitch_; }
-    uint16_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
     const uint16_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
-    uint16_t* data() { return pixels_.data(); }
     const uint16_t* data() const { return pixels_.data(); }
+    // Writable pixels for any writer: the whole row, or the whole picture, counts as drawn on.
+    uint16_t* row(int y)
+    {
+        touched_.touch(0, y, width_, y + 1);
+        return drawingRow(y);
+    }
+    uint16_t* data()
+    {
+        touched_.touch(0, 0, width_, height_);
+        return pixels_.data();
+    }
+    // Writable pixels for the drawing operations, which mark what they draw themselves.
+    uint16_t* drawingRow(int y) { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
 
-    // Every drawing operation marks what it may have changed here.
     TouchedTiles& touched() { return touched_; }
     const TouchedTiles& touched() const { return touched_; }
     void touch(int left, int top, int right, int bottom) { touched_.touch(left, top, right, bottom); }
 
-    // Fills left <= x < right, top <= y < bottom (inside the picture) with `pixel`. A tile that
-    // holds that pixel already is only read, and not marked: a screen cleared every frame then
-    // leaves the tiles that did not change unmarked.
+    // Fills left <= x < right, top <= y < bottom (inside the picture) with `pixel`. A whole tile
+    // that the last fill left holding that pixel, and that nothing has drawn on since, is left as
+    // it is and not marked: a screen cleared every frame marks only what was drawn over it.
     void fill(int left, int top, int right, int bottom, uint16_t pixel)
     {
-        for (int tileTop = top; tileTop < bottom; tileTop = (tileTop / TouchedTiles::Height + 1) * TouchedTiles::Height) {
-            const int tileBottom = std::min(bottom, (tileTop / TouchedTiles::Height + 1) * TouchedTiles::Height);
-            for (int tileLeft = left; tileLeft < right; tileLeft = (tileLeft / TouchedTiles::Width + 1) * TouchedTiles::Width) {
-                const int tileRight = std::min(right, (tileLeft / TouchedTiles::Width + 1) * TouchedTiles::Width);
-                if (holdsOnly(tileLeft, tileTop, tileRight, tileBottom, pixel))
+        for (int row = top / TouchedTiles::Height; row <= (bottom - 1) / TouchedTiles::Height; ++row)
+            for (int column = left / TouchedTiles::Width; column <= (right - 1) / TouchedTiles::Width; ++column) {
+                int tileLeft, tileTop, tileRight, tileBottom;
+                touched_.bounds(column, row, tileLeft, tileTop, tileRight, tileBottom);
+                if (touched_.holdsOnly(column, row, pixel))
                     continue;
+                const bool whole = left <= tileLeft && top <= tileTop && right >= tileRight && bottom >= tileBottom;
+                tileLeft = std::max(tileLeft, left);
+                tileTop = std::max(tileTop, top);
+                tileRight = std::min(tileRight, right);
+                tileBottom = std::min(tileBottom, bottom);
                 for (int y = tileTop; y < tileBottom; ++y)
-                    std::fill(row(y) + tileLeft, row(y) + tileRight, pixel);
-                touched_.touch(tileLeft, tileTop, tileRight, tileBottom);
+                    std::fill(drawingRow(y) + tileLeft, drawingRow(y) + tileRight, pixel);
+                if (whole)
+                    touched_.filledWhole(column, row, pixel);
+                else
+                    touched_.touch(tileLeft, tileTop, tileRight, tileBottom);
             }
-        }
     }
 
 private:
-    bool holdsOnly(int left, int top, int right, int bottom, uint16_t pixel) const
-    {
-        for (int y = top; y < bottom; ++y) {
-            const uint16_t* pixels = row(y) + left;
-            if (right - left == TouchedTiles::Width) {
-                // A whole tile's row: a fixed count, or-ed rather than branched on, vectorises.
-                uint16_t differs = 0;
-                for (int x = 0; x < TouchedTiles::Width; ++x)
-                    differs |= static_cast<uint16_t>(pixels[x] ^ pixel);
-                if (differs != 0)
-                    return false;
-            } else if (std::find_if(pixels, pixels + (right - left), [pixel](uint16_t p) { return p != pixel; }) !=
-                       pixels + (right - left)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     int width_ = 0;
     int height_ = 0;
     int pitch_ = 0;

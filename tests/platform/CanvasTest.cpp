@@ -90,25 +90,51 @@ TEST(TouchedTilesTest, ARectangleMarksTheTilesItOverlaps)
     }
 }
 
-// A fill writes and marks only the tiles where the picture held something else.
-TEST(TouchedTilesTest, AFillMarksOnlyTilesItChanged)
+// A fill writes and marks only the tiles drawn on since the last fill left them one colour.
+TEST(TouchedTilesTest, AFillRedoesOnlyTilesDrawnOnSinceTheLastFill)
 {
+    const auto marked = [](const platform::PixelBuffer& pixels) {
+        std::vector<std::pair<int, int>> tiles;
+        for (int row = 0; row < pixels.touched().rows(); ++row)
+            for (int column = 0; column < pixels.touched().columns(); ++column)
+                if (pixels.touched().touched(column, row))
+                    tiles.emplace_back(column, row);
+        return tiles;
+    };
     platform::PixelBuffer pixels(200, 40);
+    const platform::PixelBuffer& read = pixels; // reading through it marks nothing
     pixels.fill(0, 0, 200, 40, 7);
     pixels.touched().clear();
-    pixels.row(20)[130] = 1; // tile 2, 1
     pixels.fill(0, 0, 200, 40, 7);
-    EXPECT_EQ(pixels.row(20)[130], 7);
-    for (int row = 0; row < pixels.touched().rows(); ++row)
-        for (int column = 0; column < pixels.touched().columns(); ++column)
-            EXPECT_EQ(pixels.touched().touched(column, row), column == 2 && row == 1) << column << "," << row;
-    // A part of a tile: only that part is written.
+    EXPECT_TRUE(marked(pixels).empty()) << "nothing drawn since the last fill";
+
+    // A drawing that marks what it draws: only its tile is filled again.
+    pixels.drawingRow(20)[130] = 1;
+    pixels.touch(130, 20, 131, 21);
+    pixels.touched().clear();
+    pixels.fill(0, 0, 200, 40, 7);
+    EXPECT_EQ(read.row(20)[130], 7);
+    EXPECT_EQ(marked(pixels), (std::vector<std::pair<int, int>>{{2, 1}}));
+
+    // A writer through row() counts as drawing on its whole row.
+    pixels.touched().clear();
+    pixels.row(33)[5] = 1;
+    pixels.touched().clear();
+    pixels.fill(0, 0, 200, 40, 7);
+    EXPECT_EQ(read.row(33)[5], 7);
+    EXPECT_EQ(marked(pixels), (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+
+    // Another colour fills everything again; a part of a tile is written and marked, only there.
+    pixels.touched().clear();
     pixels.fill(10, 3, 20, 5, 9);
-    EXPECT_EQ(pixels.row(3)[10], 9);
-    EXPECT_EQ(pixels.row(4)[19], 9);
-    EXPECT_EQ(pixels.row(5)[10], 7);
-    EXPECT_EQ(pixels.row(3)[20], 7);
-    EXPECT_EQ(pixels.row(2)[9], 7);
+    EXPECT_EQ(read.row(3)[10], 9);
+    EXPECT_EQ(read.row(4)[19], 9);
+    EXPECT_EQ(read.row(5)[10], 7);
+    EXPECT_EQ(read.row(3)[20], 7);
+    EXPECT_EQ(read.row(2)[9], 7);
+    pixels.touched().clear();
+    pixels.fill(0, 0, 200, 40, 7);
+    EXPECT_EQ(read.row(3)[10], 7) << "a part filled with another colour is no longer known as the fill's";
 }
 
 } // namespace
