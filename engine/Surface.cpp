@@ -21,6 +21,12 @@ inline void copyRowKeyed(uint16_t* __restrict dest, const uint16_t* __restrict s
         dest[i] = source[i] == key ? dest[i] : source[i];
 }
 
+// The source row of destination row `y` of a stretch, sampled at pixel centres.
+int stretchedRow(int y, const TRect& dest, const TRect& src)
+{
+    return src.Top + static_cast<int>((int64_t{2} * (y - dest.Top) + 1) * src.Height() / (int64_t{2} * dest.Height()));
+}
+
 // The source column of every destination column of a scaled row, sampled at pixel centres.
 // Kept between calls: it only grows, so drawing allocates nothing once warmed up.
 std::vector<int32_t>& columnMap(int32_t destLeft, int32_t destWidth, int32_t from, int32_t to, int32_t srcLeft,
@@ -163,29 +169,78 @@ void TDirectDrawSurface::StretchDraw(const TRect& dest, const TRect& src, const 
     const std::vector<int32_t>& columns = columnMap(dest.Left, dest.Width(), left, right, src.Left, src.Width());
     const int width = right - left;
     const uint16_t key = source->ColorKey();
+    if (!transparent) {
+        stretchOpaque(dest, src, *source, left, top, right, bottom, columns);
+        return;
+    }
     pixels_.touch(left, top, right, bottom);
-    int previousSourceRow = -1;
     for (int y = top; y < bottom; ++y) {
-        const int sy = src.Top + static_cast<int>((int64_t{2} * (y - dest.Top) + 1) * src.Height() / (int64_t{2} * dest.Height()));
+        const int sy = stretchedRow(y, dest, src);
         uint16_t* d = pixels_.drawingRow(y) + left;
-        if (!transparent && sy == previousSourceRow) {
-            // An enlarged row repeats the row above it.
-            std::memcpy(d, pixels_.drawingRow(y - 1) + left, static_cast<size_t>(width) * sizeof(uint16_t));
-            continue;
-        }
         const uint16_t* s = source->Pixels().row(sy);
-        if (transparent) {
-            for (int i = 0; i < width; ++i) {
-                const uint16_t v = s[columns[i]];
-                d[i] = v == key ? d[i] : v;
-            }
-        } else {
-            for (int i = 0; i < width; ++i)
-                d[i] = s[columns[i]];
+        for (int i = 0; i < width; ++i) {
+            const uint16_t v = s[columns[i]];
+            d[i] = v == key ? d[i] : v;
         }
-        previousSourceRow = sy;
     }
 }
+
+// The sky drawn every frame: the same picture to the same place again leaves alone the whole
+// tiles that still hold it, and draws the rest.
+void TDirectDrawSurface::stretchOpaque(const TRect& dest, const TRect& src, const TDirectDrawSurface& source, int left,
+                                       int top, int right, int bottom, const std::vector<int32_t>& columns)
+{
+    using platform::TouchedTiles;
+    const StretchRecord record{&source.Pixels(), source.Pixels().version(), src, dest, 0};
+    if (!(record.source == lastStretch_.source && record.sourceVersion == lastStretch_.sourceVersion &&
+          record.src == lastStretch_.src && record.dest == lastStretch_.dest)) {
+        lastStretch_ = record;
+        lastStretch_.content = TouchedTiles::FirstDrawing + nextStretch_++;
+    }
+    const uint32_t content = lastStretch_.content;
+    TouchedTiles& tiles = pixels_.touched();
+    static std::vector<uint8_t> wholeAndHeld; // per tile column of a band; only grows
+    if (wholeAndHeld.size() < static_cast<size_t>(tiles.columns()))
+        wholeAndHeld.resize(static_cast<size_t>(tiles.columns()));
+    const int firstColumn = left / TouchedTiles::Width, lastColumn = (right - 1) / TouchedTiles::Width;
+
+    int previousSourceRow = -1;
+    for (int bandTop = top; bandTop < bottom; bandTop = (bandTop / TouchedTiles::Height + 1) * TouchedTiles::Height) {
+        const int band = bandTop / TouchedTiles::Height;
+        const int bandBottom = std::min(bottom, (band + 1) * TouchedTiles::Height);
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            int tileLeft, tileTop, tileRight, tileBottom;
+            tiles.bounds(column, band, tileLeft, tileTop, tileRight, tileBottom);
+            const bool whole = left <= tileLeft && top <= tileTop && right >= tileRight && bottom >= tileBottom;
+            wholeAndHeld[column] = whole ? (tiles.holds(column, band, content) ? 2 : 1) : 0;
+        }
+        for (int y = bandTop; y < bandBottom; ++y) {
+            const int sy = stretchedRow(y, dest, src);
+            const uint16_t* s = source.Pixels().row(sy);
+            uint16_t* d = pixels_.drawingRow(y);
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                if (wholeAndHeld[column] == 2)
+                    continue; // holds this drawing already
+                const int from = std::max(left, column * TouchedTiles::Width);
+                const int to = std::min(right, (column + 1) * TouchedTiles::Width);
+                if (sy == previousSourceRow) // an enlarged row repeats the row above it
+                    std::memcpy(d + from, pixels_.drawingRow(y - 1) + from, static_cast<size_t>(to - from) * sizeof(uint16_t));
+                else
+                    for (int x = from; x < to; ++x)
+                        d[x] = s[columns[x - left]];
+            }
+            previousSourceRow = sy;
+        }
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            if (wholeAndHeld[column] == 1)
+                tiles.drewWhole(column, band, content);
+            else if (wholeAndHeld[column] == 0)
+                pixels_.touch(std::max(left, column * TouchedTiles::Width), bandTop,
+                              std::min(right, (column + 1) * TouchedTiles::Width), bandBottom);
+        }
+    }
+}
+
 
 void TDirectDrawSurface::WaveDraw(int32_t X, int32_t Y, int32_t width, int32_t height, const TRect& src,
                                   const TDirectDrawSurface* source, bool transparent, int32_t amplitude,

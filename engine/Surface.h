@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct TRect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -68,8 +69,21 @@ public:
     platform::Canvas& Canvas();
 
 private:
+    void stretchOpaque(const TRect& dest, const TRect& src, const TDirectDrawSurface& source, int left, int top,
+                       int right, int bottom, const std::vector<int32_t>& columns);
+
+    // The last opaque stretch onto this surface, and the number its whole tiles are known by.
+    struct StretchRecord {
+        const platform::PixelBuffer* source = nullptr;
+        uint64_t sourceVersion = 0;
+        TRect src, dest;
+        uint32_t content = 0;
+    };
+
     platform::DisplayDevice& device_;
     platform::PixelBuffer pixels_;
+    StretchRecord lastStretch_;
+    uint32_t nextStretch_ = 0;
     uint32_t restoredAtLoss_ = 0;
     uint16_t colorKey_ = 0;
     std::unique_ptr<platform::Canvas> canvas_;

@@ -7,9 +7,10 @@
 namespace platform {
 
 // What is known of each tile of a picture: whether it was drawn on since the picture was last
-// shown, and whether it holds one colour everywhere because a fill left it so. Showing a frame
-// compares only the tiles drawn on with the frame shown before, instead of every pixel twice;
-// a fill skips the tiles it filled last time that nothing has drawn on since.
+// shown, and what the whole tile holds when a fill or a whole-tile drawing left it so and nothing
+// has drawn on it since. Showing a frame compares only the tiles drawn on with the frame shown
+// before, instead of every pixel twice; a fill, or a drawing done again the same way, skips the
+// tiles that hold its result already.
 class TouchedTiles {
 public:
     static constexpr int Width = 64;
@@ -23,7 +24,7 @@ public:
         columns_ = (width + Width - 1) / Width;
         rows_ = (height + Height - 1) / Height;
         touched_.assign(static_cast<size_t>(columns_) * rows_, 1);
-        filledWith_.assign(touched_.size(), filled(0));
+        content_.assign(touched_.size(), fillContent(0));
     }
     // Marks the tiles of the pixels left <= x < right, top <= y < bottom (clipped to the picture):
     // drawn on, and no longer known to hold one colour.
@@ -39,7 +40,7 @@ public:
         for (int row = top / Height; row <= (bottom - 1) / Height; ++row) {
             const size_t first = static_cast<size_t>(row) * columns_ + firstColumn;
             std::fill_n(touched_.begin() + static_cast<ptrdiff_t>(first), columns, uint8_t{1});
-            std::fill_n(filledWith_.begin() + static_cast<ptrdiff_t>(first), columns, Unknown);
+            std::fill_n(content_.begin() + static_cast<ptrdiff_t>(first), columns, Unknown);
         }
     }
     void clear() { std::fill(touched_.begin(), touched_.end(), uint8_t{0}); }
@@ -55,17 +56,20 @@ public:
         right = std::min(left + Width, width_);
         bottom = std::min(top + Height, height_);
     }
-    bool holdsOnly(int column, int row, uint16_t pixel) const { return filledWith_[index(column, row)] == filled(pixel); }
-    // The whole tile was just filled with `pixel`.
-    void filledWhole(int column, int row, uint16_t pixel)
+    // What a tile holds: 0 unknown, a fill's pixel + 1, or from FirstDrawing on a drawing's own
+    // number.
+    static constexpr uint32_t Unknown = 0;
+    static constexpr uint32_t FirstDrawing = 0x10001;
+    static constexpr uint32_t fillContent(uint16_t pixel) { return uint32_t{pixel} + 1; }
+    bool holds(int column, int row, uint32_t content) const { return content_[index(column, row)] == content; }
+    // The whole tile was just drawn, and holds `content`.
+    void drewWhole(int column, int row, uint32_t content)
     {
         touched_[index(column, row)] = 1;
-        filledWith_[index(column, row)] = filled(pixel);
+        content_[index(column, row)] = content;
     }
 
 private:
-    static constexpr uint32_t Unknown = 0;
-    static constexpr uint32_t filled(uint16_t pixel) { return uint32_t{pixel} + 1; }
     size_t index(int column, int row) const { return static_cast<size_t>(row) * columns_ + column; }
 
     int width_ = 0;
@@ -73,7 +77,7 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<uint8_t> touched_;
-    std::vector<uint32_t> filledWith_; // the fill's pixel + 1, or Unknown
+    std::vector<uint32_t> content_;
 };
 
 // An RGB565 picture in ordinary memory: the pixels of every surface the game draws on.
@@ -90,6 +94,7 @@ public:
         pitch_ = (width_ + 1) & ~1; // rows start on 4-byte boundaries
         pixels_.assign(static_cast<size_t>(pitch_) * height_, 0);
         touched_.resize(width_, height_);
+        changed();
     }
 
     int width() const { return width_; }
@@ -100,12 +105,12 @@ public:
     // Writable pixels for any writer: the whole row, or the whole picture, counts as drawn on.
     uint16_t* row(int y)
     {
-        touched_.touch(0, y, width_, y + 1);
+        touch(0, y, width_, y + 1);
         return drawingRow(y);
     }
     uint16_t* data()
     {
-        touched_.touch(0, 0, width_, height_);
+        touch(0, 0, width_, height_);
         return pixels_.data();
     }
     // Writable pixels for the drawing operations, which mark what they draw themselves.
@@ -113,7 +118,13 @@ public:
 
     TouchedTiles& touched() { return touched_; }
     const TouchedTiles& touched() const { return touched_; }
-    void touch(int left, int top, int right, int bottom) { touched_.touch(left, top, right, bottom); }
+    void touch(int left, int top, int right, int bottom)
+    {
+        touched_.touch(left, top, right, bottom);
+        changed();
+    }
+    // Changes whenever the pixels may have changed; never the same for two states of any picture.
+    uint64_t version() const { return version_; }
 
     // Fills left <= x < right, top <= y < bottom (inside the picture) with `pixel`. A whole tile
     // that the last fill left holding that pixel, and that nothing has drawn on since, is left as
@@ -124,7 +135,7 @@ public:
             for (int column = left / TouchedTiles::Width; column <= (right - 1) / TouchedTiles::Width; ++column) {
                 int tileLeft, tileTop, tileRight, tileBottom;
                 touched_.bounds(column, row, tileLeft, tileTop, tileRight, tileBottom);
-                if (touched_.holdsOnly(column, row, pixel))
+                if (touched_.holds(column, row, TouchedTiles::fillContent(pixel)))
                     continue;
                 const bool whole = left <= tileLeft && top <= tileTop && right >= tileRight && bottom >= tileBottom;
                 tileLeft = std::max(tileLeft, left);
@@ -134,18 +145,23 @@ public:
                 for (int y = tileTop; y < tileBottom; ++y)
                     std::fill(drawingRow(y) + tileLeft, drawingRow(y) + tileRight, pixel);
                 if (whole)
-                    touched_.filledWhole(column, row, pixel);
+                    touched_.drewWhole(column, row, TouchedTiles::fillContent(pixel));
                 else
                     touched_.touch(tileLeft, tileTop, tileRight, tileBottom);
+                changed();
             }
     }
 
 private:
+    void changed() { version_ = ++lastVersion; }
+
+    inline static uint64_t lastVersion = 0; // the game draws on one thread
     int width_ = 0;
     int height_ = 0;
     int pitch_ = 0;
     std::vector<uint16_t> pixels_;
     TouchedTiles touched_;
+    uint64_t version_ = 0;
 };
 
 // 24-bit colour 0x00BBGGRR to an RGB565 pixel.

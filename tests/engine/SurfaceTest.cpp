@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
+#include <algorithm>
 
 namespace {
 
@@ -241,6 +243,52 @@ TEST_F(SurfaceTest, EveryDrawingMarksTheTilesItChanges)
     for (int row = 0; row < screen.Pixels().touched().rows(); ++row)
         for (int column = 0; column < screen.Pixels().touched().columns(); ++column)
             EXPECT_FALSE(screen.Pixels().touched().touched(column, row)) << column << "," << row;
+}
+
+// The sky is stretched over the screen every frame: again to the same place, only the tiles drawn
+// on since are drawn again, and a changed picture is drawn whole.
+TEST_F(SurfaceTest, AStretchDoneAgainRedrawsOnlyWhatWasDrawnOver)
+{
+    TDirectDrawSurface screen(system.display()), expected(system.display());
+    screen.Create(300, 100);
+    expected.Create(300, 100);
+    const TRect all{0, 0, 300, 100}, picture{0, 0, 64, 48};
+    const auto markedTiles = [&] {
+        int count = 0;
+        for (int row = 0; row < screen.Pixels().touched().rows(); ++row)
+            for (int column = 0; column < screen.Pixels().touched().columns(); ++column)
+                count += screen.Pixels().touched().touched(column, row);
+        return count;
+    };
+    const auto same = [&] {
+        for (int y = 0; y < 100; ++y)
+            if (!std::equal(std::as_const(screen).Pixels().row(y), std::as_const(screen).Pixels().row(y) + 300,
+                            std::as_const(expected).Pixels().row(y)))
+                return false;
+        return true;
+    };
+    screen.StretchDraw(all, picture, &source, false);
+    screen.Pixels().touched().clear();
+    screen.StretchDraw(all, picture, &source, false);
+    EXPECT_EQ(markedTiles(), 0) << "nothing drawn over it since";
+
+    screen.Draw(100, 20, {0, 0, 10, 10}, &dest, false); // a sprite over one tile
+    screen.Pixels().touched().clear();
+    screen.StretchDraw(all, picture, &source, false);
+    expected.StretchDraw(all, picture, &source, false);
+    EXPECT_EQ(markedTiles(), 1);
+    EXPECT_TRUE(same());
+
+    source.Pixels().row(30)[30] = 0x4321; // another picture: drawn whole
+    screen.Pixels().touched().clear();
+    screen.StretchDraw(all, picture, &source, false);
+    expected.StretchDraw(all, picture, &source, false);
+    EXPECT_EQ(markedTiles(), 5 * 7);
+    EXPECT_TRUE(same());
+
+    screen.FillRect({0, 0, 300, 100}, 0); // the tiles hold the fill now
+    screen.StretchDraw({0, 0, 300, 100}, picture, &source, false);
+    EXPECT_TRUE(same());
 }
 
 TEST_F(SurfaceTest, LostSurfacesAreNotDrawnInto)
