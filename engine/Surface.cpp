@@ -199,28 +199,26 @@ void TDirectDrawSurface::stretchOpaque(const TRect& dest, const TRect& src, cons
     }
     const uint32_t content = lastStretch_.content;
     TouchedTiles& tiles = pixels_.touched();
-    static std::vector<uint8_t> wholeAndHeld; // per tile column of a band; only grows
-    if (wholeAndHeld.size() < static_cast<size_t>(tiles.columns()))
-        wholeAndHeld.resize(static_cast<size_t>(tiles.columns()));
+    // Whether each tile column of a band holds this drawing already. The drawing's number stands
+    // for its rectangles too, so a tile it covers only in part is known by it as well.
+    static std::vector<uint8_t> held; // only grows
+    if (held.size() < static_cast<size_t>(tiles.columns()))
+        held.resize(static_cast<size_t>(tiles.columns()));
     const int firstColumn = left / TouchedTiles::Width, lastColumn = (right - 1) / TouchedTiles::Width;
 
     int previousSourceRow = -1;
     for (int bandTop = top; bandTop < bottom; bandTop = (bandTop / TouchedTiles::Height + 1) * TouchedTiles::Height) {
         const int band = bandTop / TouchedTiles::Height;
         const int bandBottom = std::min(bottom, (band + 1) * TouchedTiles::Height);
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            int tileLeft, tileTop, tileRight, tileBottom;
-            tiles.bounds(column, band, tileLeft, tileTop, tileRight, tileBottom);
-            const bool whole = left <= tileLeft && top <= tileTop && right >= tileRight && bottom >= tileBottom;
-            wholeAndHeld[column] = whole ? (tiles.holds(column, band, content) ? 2 : 1) : 0;
-        }
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            held[column] = tiles.holds(column, band, content);
         for (int y = bandTop; y < bandBottom; ++y) {
             const int sy = stretchedRow(y, dest, src);
             const uint16_t* s = source.Pixels().row(sy);
             uint16_t* d = pixels_.drawingRow(y);
             for (int column = firstColumn; column <= lastColumn; ++column) {
-                if (wholeAndHeld[column] == 2)
-                    continue; // holds this drawing already
+                if (held[column])
+                    continue;
                 const int from = std::max(left, column * TouchedTiles::Width);
                 const int to = std::min(right, (column + 1) * TouchedTiles::Width);
                 if (sy == previousSourceRow) // an enlarged row repeats the row above it
@@ -231,13 +229,9 @@ void TDirectDrawSurface::stretchOpaque(const TRect& dest, const TRect& src, cons
             }
             previousSourceRow = sy;
         }
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            if (wholeAndHeld[column] == 1)
-                tiles.drewWhole(column, band, content);
-            else if (wholeAndHeld[column] == 0)
-                pixels_.touch(std::max(left, column * TouchedTiles::Width), bandTop,
-                              std::min(right, (column + 1) * TouchedTiles::Width), bandBottom);
-        }
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            if (!held[column])
+                tiles.drew(column, band, content);
     }
 }
 

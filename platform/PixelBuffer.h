@@ -62,8 +62,9 @@ public:
     static constexpr uint32_t FirstDrawing = 0x10001;
     static constexpr uint32_t fillContent(uint16_t pixel) { return uint32_t{pixel} + 1; }
     bool holds(int column, int row, uint32_t content) const { return content_[index(column, row)] == content; }
-    // The whole tile was just drawn, and holds `content`.
-    void drewWhole(int column, int row, uint32_t content)
+    // The tile was just drawn on, and holds `content`: all of it for a fill, the part it covers
+    // for another drawing (whose number stands for its rectangles).
+    void drew(int column, int row, uint32_t content)
     {
         touched_[index(column, row)] = 1;
         content_[index(column, row)] = content;
@@ -145,7 +146,7 @@ public:
                 for (int y = tileTop; y < tileBottom; ++y)
                     std::fill(drawingRow(y) + tileLeft, drawingRow(y) + tileRight, pixel);
                 if (whole)
-                    touched_.drewWhole(column, row, TouchedTiles::fillContent(pixel));
+                    touched_.drew(column, row, TouchedTiles::fillContent(pixel));
                 else
                     touched_.touch(tileLeft, tileTop, tileRight, tileBottom);
                 changed();
