@@ -2,6 +2,7 @@
 #include "DialogFont.h"
 
 #include "SkinsList.h"
+#include "WindowPlace.h"
 
 #include "engine/Assets.h"
 #include "engine/Errors.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,8 +74,7 @@ TForm3::TForm3() : BitmapFormSkin1(this)
     BitmapFormSkin1.SetTransparentColor(qRgb(255, 0, 0));
     BitmapFormSkin1.SetOptions(soControls | soSkin | soAutoSize | soClientDrag);
     BitmapFormSkin1.SetActive(true);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    CentreOnScreen(*this);
 
     UpdateChecker1.InfoFileURL = UpdateInfoAddress();
     UpdateChecker1.RestartParams = AfterUpgradeArgument;

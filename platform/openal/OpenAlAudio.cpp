@@ -118,7 +118,10 @@ constexpr int MixerRefresh = 50;
 
 } // namespace
 
-IdleDevicePause::IdleDevicePause(ALCdevice* device, Clock::duration delay, bool watch) : device_(device), delay_(delay)
+IdleDevicePause::IdleDevicePause(ALCdevice* device, Clock::duration delay, bool watch)
+    : device_(device), delay_(delay),
+      pause_(reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"))),
+      resume_(reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT")))
 {
     if (watch)
         watcher_ = std::thread([this] { this->watch(); });
@@ -153,7 +156,7 @@ void IdleDevicePause::play(ALuint source)
     {
         std::lock_guard lock(mutex_);
         if (paused_) {
-            reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"))(device_);
+            resume_(device_);
             paused_ = false;
             woken = true;
         }
@@ -186,7 +189,7 @@ bool IdleDevicePause::checkLocked(Clock::time_point now)
         silentSince_ = now;
     if (now - *silentSince_ < delay_)
         return false;
-    reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"))(device_);
+    pause_(device_);
     paused_ = true;
     return true;
 }

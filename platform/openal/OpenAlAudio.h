@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +44,8 @@ private:
 
     ALCdevice* device_;
     const Clock::duration delay_;
+    const LPALCDEVICEPAUSESOFT pause_;
+    const LPALCDEVICERESUMESOFT resume_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<ALuint> sources_;

@@ -585,6 +585,37 @@ TEST_F(DesktopWindowTest, OnlyWhatChangedIsPaintedAgain)
     EXPECT_GT(qRed(shot.pixel(pixel)), 0) << "the white pixel shows, blended";
 }
 
+// The window compares only the tiles the drawing marked, to the last column and row.
+TEST_F(DesktopWindowTest, MarkedTilesAreComparedToTheFramesEdges)
+{
+    window->show();
+    PixelBuffer frame = filledFrame(0x001F);
+    window->present(frame);
+    frame.touched().clear(); // as the display does once a frame is shown
+    QCoreApplication::processEvents();
+    const QRect target = fitFrame({1024, 768}, widget().size());
+    for (const QPoint at : {QPoint(0, 0), QPoint(1023, 767), QPoint(1023, 0), QPoint(0, 767), QPoint(640, 384)}) {
+        SCOPED_TRACE(::testing::PrintToString(std::pair(at.x(), at.y())));
+        PaintRecorder recorder;
+        widget().installEventFilter(&recorder);
+        frame.drawingRow(at.y())[at.x()] = 0xFFFF;
+        frame.touch(at.x(), at.y(), at.x() + 1, at.y() + 1);
+        window->present(frame);
+        frame.touched().clear();
+        widget().removeEventFilter(&recorder);
+        ASSERT_EQ(recorder.paints, 1);
+        const QPoint pixel(target.x() + at.x() * target.width() / 1024, target.y() + at.y() * target.height() / 768);
+        EXPECT_TRUE(recorder.painted.boundingRect().contains(pixel));
+    }
+    // A change nothing marked is not looked for.
+    PaintRecorder recorder;
+    widget().installEventFilter(&recorder);
+    frame.drawingRow(100)[100] = 0x0000;
+    window->present(frame);
+    widget().removeEventFilter(&recorder);
+    EXPECT_EQ(recorder.paints, 0);
+}
+
 TEST_F(DesktopWindowTest, RepaintAsksTheGameForItsPictureAndPresentDoesNot)
 {
     const PixelBuffer backBuffer = filledFrame(0x07E0); // green
