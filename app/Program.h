@@ -11,7 +11,7 @@
 
 struct Program {
     Program(const std::string& programPath, const std::string& firstArgument)
-        : game(programPath, firstArgument)
+        : game(programPath, firstArgument, TForm1::FilesFolder::PlayersWhenInstalled)
     {
         launcher.SetGame(&game);
         options.SetGame(&game);

@@ -63,7 +63,7 @@ void TDXSound::Loaded()
     try {
         Initialize();
     } catch (const EDirectSoundError&) {
-        // No sound device: the game runs silently.
+        platform::current().printError("no sound device could be opened: the game plays without sound");
     }
 }
 

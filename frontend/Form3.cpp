@@ -83,6 +83,8 @@ TForm3::TForm3() : BitmapFormSkin1(this)
     UpdateChecker1.ShowMessages =
         mAskUpgrade | mConnLost | mHostUnreachable | mLostFile | mNoInfoFile | mNoUpdateAvailable | mPasswordRequest;
     UpdateChecker1.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
+    UpdateChecker1.ReplacesFiles = !platform::isInstalledProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    UpdateChecker1.DownloadPage = MakerHomePage;
     UpdateChecker1.ui.endProgram = [this] { close(); };
     UpdateChecker1.Owner = this;
 

@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include "engine/Assets.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -21,9 +22,9 @@ std::string folderOf(const std::string& programPath)
     return slash == std::string::npos ? std::string("./") : programPath.substr(0, slash + 1);
 }
 
-TForm1::TForm1(const std::string& programPath, const std::string& firstArgument)
+TForm1::TForm1(const std::string& programPath, const std::string& firstArgument, FilesFolder filesFolder)
     : window_(system().createGameWindow()), Display(window_.get()), Sound(window_.get()), programPath_(programPath),
-      firstArgument_(firstArgument),
+      firstArgument_(firstArgument), filesFolder_(filesFolder),
       world_{*this, *this,   *window_, Display,    Timer,  Images,  Plane,   P1Images,
              P2Images, BackGround, sky,      Rocket,  Sprite, BSprite, WaveList, ShowOptions}
 {
@@ -114,8 +115,14 @@ void TForm1::FormCreate()
     LogoPulseRising = 0;
 
     system().showCursor(false);
-    AppFolder = folderOf(programPath_);
+    AppFolder = playersFolder();
     ReadSettings(*this);
+}
+
+std::string TForm1::playersFolder() const
+{
+    const std::string programFolder = folderOf(programPath_);
+    return filesFolder_ == FilesFolder::BesideProgram ? programFolder : platform::gameFolder(programFolder);
 }
 
 void TForm1::FormShow()
@@ -135,7 +142,7 @@ void TForm1::FormCloseQuery(bool& CanClose)
 {
     if (CloseMainWindow)
         CloseMainWindow();
-    AppFolder = folderOf(programPath_);
+    AppFolder = playersFolder();
     WriteSettings(*this);
     CanClose = true;
 }

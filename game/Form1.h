@@ -22,7 +22,11 @@ class TForm1 : public GameState, public GameSettings {
 public:
     // `programPath` is the program file (argument 0); `firstArgument` the optional first
     // command-line argument, a subfolder holding another GAME.INI.
-    TForm1(const std::string& programPath, const std::string& firstArgument);
+    // Where the player's files (GAME.INI, skins) are kept: beside the program, or, for the game
+    // as players start it, in the player's data folder when the game is installed.
+    enum class FilesFolder { BesideProgram, PlayersWhenInstalled };
+    TForm1(const std::string& programPath, const std::string& firstArgument,
+           FilesFolder filesFolder = FilesFolder::BesideProgram);
     ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -38,7 +42,7 @@ public:
     // Opens the options dialog without waiting for it; set by the program's start.
     std::function<void(bool groupsEnabled, bool groupsVisible)> ShowOptions;
 
-    std::string AppFolder;       // the program's folder, with a trailing slash
+    std::string AppFolder;       // the folder of the player's files, with a trailing slash
     std::string ConfigSubfolder; // the first command-line argument, or empty
     // A settings file that was there but could not be read: the close leaves it as it is.
     std::string UnreadableSettingsFile;
@@ -75,9 +79,11 @@ public:
 private:
     // The pictures and sounds the game window is delivered with.
     void loadBuiltinAssets();
+    std::string playersFolder() const;
 
     std::string programPath_;
     std::string firstArgument_;
+    FilesFolder filesFolder_;
     GameWorld world_;
 };
 

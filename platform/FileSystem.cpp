@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
@@ -192,5 +193,58 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     std::remove(temporary.c_str());
     return false;
 }
+
+namespace {
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+} // namespace
+
+bool isInstalledProgramFolder(const std::string& programFolder, const std::string& installedFolder)
+{
+    std::error_code error;
+    if (!installedFolder.empty() && std::filesystem::equivalent(programFolder, installedFolder, error))
+        return true;
+    // A folder that is missing is not a reason to move: reading and saving report it.
+    return access(programFolder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
+bool isInstalledProgramFolder(const std::string& programFolder)
+{
+    return isInstalledProgramFolder(programFolder, FERROWIND_INSTALLED_FOLDER);
+}
+
+std::string gameFolder(const std::string& programFolder, const std::string& installedFolder)
+{
+    if (!isInstalledProgramFolder(programFolder, installedFolder))
+        return programFolder;
+    // The base directory specification: a relative $XDG_DATA_HOME is to be ignored.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (dataHome && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        const passwd* account = home && home[0] == '/' ? nullptr : getpwuid(getuid());
+        if (home && home[0] == '/')
+            base = withoutTrailingSlashes(home) + "/.local/share";
+        else if (account && account->pw_dir && account->pw_dir[0] == '/')
+            base = withoutTrailingSlashes(account->pw_dir) + "/.local/share";
+        else
+            return programFolder; // nowhere else to go: saving will say what failed
+    }
+    const std::string folder = withoutTrailingSlashes(base) + "/ferrowind/";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        std::fprintf(stderr, "ferrowind: cannot make the folder for your files, %s: %s\n", folder.c_str(),
+                     error.message().c_str());
+    return folder;
+}
+
+std::string gameFolder(const std::string& programFolder) { return gameFolder(programFolder, FERROWIND_INSTALLED_FOLDER); }
 
 } // namespace platform

@@ -38,4 +38,17 @@ bool createFileIfMissing(const std::string& path);
 // replaced. Temporary files that an interrupted save left beside the file are removed.
 bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
+// Where the game keeps the player's files (GAME.INI, skins/, skins.dat), with a trailing slash.
+// A copy of the game in a folder the player may write to (unpacked or built) keeps them beside
+// the program, in `programFolder`. An installed game, one whose folder the player cannot write
+// to or that is `installedFolder` (so an administrator's game never writes into the system's
+// folders either), keeps them in the player's data folder: $XDG_DATA_HOME/ferrowind/, by default
+// ~/.local/share/ferrowind/, made on first use. The one-argument form names the folder this
+// build installs its programs in.
+std::string gameFolder(const std::string& programFolder);
+std::string gameFolder(const std::string& programFolder, const std::string& installedFolder);
+// Whether the program in `programFolder` is an installed game, by the rule above.
+bool isInstalledProgramFolder(const std::string& programFolder);
+bool isInstalledProgramFolder(const std::string& programFolder, const std::string& installedFolder);
+
 } // namespace platform

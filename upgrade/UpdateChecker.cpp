@@ -305,8 +305,9 @@ void TUpdateChecker::decide(const std::string& text)
             OnLaterUpgrade();
         return;
     }
-    if (info_.method == TUpgradeMethod::umRedirectToURL) {
-        const std::string& url = info_.urls.front();
+    if (info_.method == TUpgradeMethod::umRedirectToURL || !ReplacesFiles) {
+        const bool ownPage = info_.method != TUpgradeMethod::umRedirectToURL && !DownloadPage.empty();
+        const std::string& url = ownPage ? DownloadPage : info_.urls.front();
         ui.openBrowser(url.find("://") == std::string::npos ? "http://" + url : url);
         return;
     }

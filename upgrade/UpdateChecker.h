@@ -50,6 +50,10 @@ public:
     bool WizardEnabled = true;
     std::string ApplicationTitle = "Ferrowind";
     std::string ProgramPath;    // the running program, which the helper replaces and restarts
+    // An installed game cannot replace its own files: a newer version then sends the player to
+    // the download page instead, whatever way of upgrading the information file names.
+    bool ReplacesFiles = true;
+    std::string DownloadPage;
     std::string TemporaryFolder; // where the helper is written
     int64_t MaxInfoBytes = 64 * 1024;
     int64_t MaxFileBytes = 256ll * 1024 * 1024;

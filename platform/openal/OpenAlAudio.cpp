@@ -1,4 +1,5 @@
 #include "OpenAlAudio.h"
+#include "QuietLibraries.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -211,6 +212,7 @@ void IdleDevicePause::watch()
 bool OpenAlAudio::open()
 {
     close();
+    keepSoundLibrariesQuiet();
     device_ = alcOpenDevice(nullptr);
     if (!device_)
         return false;

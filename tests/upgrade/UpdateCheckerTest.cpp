@@ -190,6 +190,26 @@ TEST_F(UpdateCheckerTest, AWholeDownloadIsHandedOverToTheHelper)
     EXPECT_TRUE(ended);
 }
 
+// An installed game cannot replace its files: it still tells of the new version, then sends the
+// player to the download page, or to the information file's own page when that names one.
+TEST_F(UpdateCheckerTest, AnInstalledGameOffersTheDownloadPageInstead)
+{
+    checker.ReplacesFiles = false;
+    checker.DownloadPage = "https://ferrowind.example/";
+    server.answers["/info"] = {200, ("#date=12/13/2002\r\n#url=" + server.url("/files/ferrowind") + "\r\n").c_str()};
+    check();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(browsed, std::vector<std::string>{"https://ferrowind.example/"});
+    EXPECT_TRUE(helper.empty());
+    EXPECT_FALSE(fs::exists(checker.ProgramPath + ".uTMP"));
+    EXPECT_FALSE(ended);
+
+    browsed.clear();
+    server.answers["/info"] = {200, "#date=12/13/2002\r\n#url=127.0.0.1/news.html\r\n#method=2\r\n"};
+    check();
+    EXPECT_EQ(browsed, std::vector<std::string>{"http://127.0.0.1/news.html"});
+}
+
 TEST_F(UpdateCheckerTest, AHostileFileNameIsALostFile)
 {
     server.answers["/info"] = {200, ("#date=12/13/2002\r\n#url=" + server.url("/files/..") + "\r\n").c_str()};
