@@ -118,23 +118,48 @@ void TForm3::Label1Click()
     if (const auto [caption, text] = screenWarning(screen.width, screen.height); !caption.empty())
         platform.showMessage(caption, text);
 
+    // Skins that cannot be used never keep the player from the game: each one is named with what
+    // is wrong, and the game starts with the built-in pictures in its place.
+    std::vector<std::string> unusable;
     const SkinsFolders folders(game_->AppFolder);
-    if (!std::filesystem::exists(folders.skins)) {
-        for (const std::string* folder : {&folders.skins, &folders.planes, &folders.backgrounds, &folders.other})
-            EnsureFolder(*folder);
+    std::array<std::string, 3> names{DefaultSkin, DefaultSkin, DefaultSkin};
+    try {
+        if (!std::filesystem::exists(folders.skins)) {
+            for (const std::string* folder : {&folders.skins, &folders.planes, &folders.backgrounds, &folders.other})
+                EnsureFolder(*folder);
+        }
+        names = ReadSkinsList(folders);
+    } catch (const EInOutError& error) {
+        unusable.push_back(error.what());
     }
-    std::array<std::string, 3> names = ReadSkinsList(folders);
+    for (size_t line = 0; line < names.size(); ++line)
+        if (!names[line].empty() && !IsSkinFileName(names[line]))
+            unusable.push_back("В строке " + std::to_string(line + 1) + " файла " + folders.list + " нет имени файла скина.");
     CheckSkinNames(folders, names);
     Player1SkinName = names[0];
     Player2SkinName = names[1];
     BackgroundSkinName = names[2];
-    // A skin that cannot be read stops the start here; its list keeps the pictures it had.
-    if (Player1SkinName != DefaultSkin)
-        LoadPlaneSkin(game_->P1Images, platform::resolvePath(folders.planes + Player1SkinName));
-    if (Player2SkinName != DefaultSkin)
-        LoadPlaneSkin(game_->P2Images, platform::resolvePath(folders.planes + Player2SkinName));
-    if (BackgroundSkinName != DefaultSkin)
-        LoadSkin(game_->BackGround, platform::resolvePath(folders.backgrounds + BackgroundSkinName));
+    const auto load = [&](TDXImageList& list, const char* listName, const std::string& name, const std::string& folder,
+                          void (*loader)(TDXImageList&, const std::string&)) {
+        if (name == DefaultSkin)
+            return;
+        const std::string path = platform::resolvePath(folder + name);
+        try {
+            loader(list, path);
+        } catch (const std::exception& error) {
+            unusable.push_back("Скин " + path + " не загружен: " + error.what());
+            LoadBuiltinPictures(list.Items, listName);
+        }
+    };
+    load(game_->P1Images, "P1Images", Player1SkinName, folders.planes, LoadPlaneSkin);
+    load(game_->P2Images, "P2Images", Player2SkinName, folders.planes, LoadPlaneSkin);
+    load(game_->BackGround, "BackGround", BackgroundSkinName, folders.backgrounds, LoadSkin);
+    if (!unusable.empty()) {
+        std::string text;
+        for (const std::string& problem : unusable)
+            text += problem + "\n";
+        platform.showError(EInOutError(text + "Вместо этого в игре будут встроенные картинки."));
+    }
 
     hide();
     game_->Show();

@@ -57,11 +57,20 @@ std::array<std::string, 3> ReadSkinsList(const SkinsFolders& folders)
     return names;
 }
 
+bool IsSkinFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.size() > 255)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+}
+
 void CheckSkinNames(const SkinsFolders& folders, std::array<std::string, 3>& names)
 {
     const std::string* const places[] = {&folders.planes, &folders.planes, &folders.backgrounds};
     for (size_t i = 0; i < 3; ++i)
-        if (names[i].empty() || !platform::isFile(platform::resolvePath(*places[i] + names[i])))
+        if (!IsSkinFileName(names[i]) || !platform::isFile(platform::resolvePath(*places[i] + names[i])))
             names[i] = DefaultSkin;
 }
 

@@ -21,7 +21,11 @@ void EnsureFolder(const std::string& folder);
 // The three names of skins.dat, each "Default" where the file has no line for it; the file is
 // made with three "Default" lines when missing. EInOutError when it can be neither read nor made.
 std::array<std::string, 3> ReadSkinsList(const SkinsFolders& folders);
-// Checks the names: one whose file is not there (looked up ignoring letter case) is "Default".
+// Whether a line of skins.dat can name a skin file at all: a plain file name, with no folder in
+// it and no control character. Any other line is damage, never a path to follow.
+bool IsSkinFileName(const std::string& name);
+// Checks the names: one that is no skin file name, or whose file is not there (looked up
+// ignoring letter case), is "Default".
 void CheckSkinNames(const SkinsFolders& folders, std::array<std::string, 3>& names);
 // Rewrites skins.dat with exactly three lines.
 void WriteSkinsList(const SkinsFolders& folders, const std::array<std::string, 3>& names);

@@ -171,7 +171,9 @@ std::string IniFile::text() const
     return out;
 }
 
-int32_t parseSettingNumber(std::string_view text, int32_t fallback)
+int32_t parseSettingNumber(std::string_view text, int32_t fallback) { return readSettingNumber(text).value_or(fallback); }
+
+std::optional<int32_t> readSettingNumber(std::string_view text)
 {
     std::string_view digits = text;
     bool negative = false;
@@ -188,15 +190,15 @@ int32_t parseSettingNumber(std::string_view text, int32_t fallback)
         digits.remove_prefix(1);
     }
     if (digits.empty() || digits.front() == '-' || digits.front() == '+')
-        return fallback;
+        return std::nullopt;
     uint64_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     if (error != std::errc() || end != digits.data() + digits.size())
-        return fallback;
+        return std::nullopt;
     // Hexadecimal may spell all 32 bits (0xFFFFFFFF is -1); decimal must fit.
     const uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     if (value > limit)
-        return fallback;
+        return std::nullopt;
     const auto bits = static_cast<uint32_t>(value);
     return static_cast<int32_t>(negative ? 0u - bits : bits);
 }

@@ -16,6 +16,8 @@
 // Reads a number as the settings file holds it: decimal, or hexadecimal after "0x" or "$".
 // Anything else, or nothing, gives `fallback`.
 int32_t parseSettingNumber(std::string_view text, int32_t fallback);
+// The same, with nothing for what is not such a number.
+std::optional<int32_t> readSettingNumber(std::string_view text);
 
 class IniFile {
 public:

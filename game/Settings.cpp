@@ -129,7 +129,48 @@ constexpr const char* UnreadableSettingsMessage =
     "Не удалось прочитать файл настроек %s (%s). Игра запущена с настройками по умолчанию, "
     "а этот файл останется как есть: при выходе он не будет перезаписан.";
 
+constexpr const char* DamagedSettingsMessage =
+    "Не всё в файле настроек %s удалось прочитать:%s\nВместо этого игра взяла значения по умолчанию. "
+    "Файл останется как есть, при выходе в нём изменятся только сами настройки.";
+
 bool isSkinKey(const SettingKey& key) { return key.writePosition == 0; }
+
+// A value as the message shows it: what a player can read, and not too much of it.
+std::string shown(std::string_view value)
+{
+    constexpr size_t Longest = 40;
+    std::string text = platform::cp1251ToUtf8(value.substr(0, Longest));
+    std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, '?');
+    return value.size() > Longest ? text + "..." : text;
+}
+
+// The lines no editor writes: any control character but a tab (a file overwritten by other data,
+// or cut off by a crash). Told by their numbers, the first few of them.
+std::vector<std::string> damagedLines(std::string_view text)
+{
+    std::vector<int> numbers;
+    int number = 1;
+    bool damaged = false;
+    for (size_t at = 0; at <= text.size(); ++at) {
+        const char c = at < text.size() ? text[at] : '\n';
+        if (c == '\n') {
+            if (damaged)
+                numbers.push_back(number);
+            ++number;
+            damaged = false;
+        } else if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\r') {
+            damaged = true;
+        }
+    }
+    if (numbers.empty())
+        return {};
+    std::string list;
+    for (size_t i = 0; i < std::min<size_t>(numbers.size(), 5); ++i)
+        list += (i ? ", " : "") + std::to_string(numbers[i]);
+    if (numbers.size() > 5)
+        list += " и ещё " + std::to_string(numbers.size() - 5);
+    return {"повреждённые строки " + list};
+}
 
 // The settings file's text: empty when there is no file (the defaults apply, and the close
 // creates it); nothing when a file is there but cannot be read, and `why` says why.
@@ -176,8 +217,8 @@ void readKey(const SettingKey& key, const std::optional<std::string>& value, TFo
 }
 
 // Replaces a list's pictures with a skin file's. A file that is missing is skipped quietly; one
-// that cannot be read keeps the built-in pictures and is reported on the error output.
-void loadSkin(TForm1& form, const std::string& value, TDXImageList& list)
+// that cannot be read keeps the built-in pictures and is added to `unusable`.
+void loadSkin(TForm1& form, const std::string& value, TDXImageList& list, std::vector<std::string>& unusable)
 {
     if (value.empty())
         return;
@@ -190,7 +231,7 @@ void loadSkin(TForm1& form, const std::string& value, TDXImageList& list)
     try {
         list.Items.LoadFromFile(path);
     } catch (const std::exception& error) {
-        platform::current().printError("skin " + path + " not loaded: " + error.what());
+        unusable.push_back("скин " + path + " не загружен: " + error.what());
     }
 }
 
@@ -238,16 +279,26 @@ void ReadSettings(TForm1& form)
         platform::current().showError(EInOutError(formatMessage(UnreadableSettingsMessage, {path, why})));
 
     const IniFile file(text.value_or(std::string()));
+    std::vector<std::string> unusable = damagedLines(text.value_or(std::string()));
     bool afterSkins = false;
     for (const SettingKey& key : Keys) {
         // The skins are loaded once [Skins] has been read, before [Controls] and [Rockets].
         if (afterSkins && !isSkinKey(key)) {
-            loadSkin(form, form.SkinPlayer1, form.P1Images);
-            loadSkin(form, form.SkinPlayer2, form.P2Images);
-            loadSkin(form, form.SkinBackGround, form.BackGround);
+            loadSkin(form, form.SkinPlayer1, form.P1Images, unusable);
+            loadSkin(form, form.SkinPlayer2, form.P2Images, unusable);
+            loadSkin(form, form.SkinBackGround, form.BackGround, unusable);
         }
         afterSkins = isSkinKey(key);
-        readKey(key, file.read(key.section, key.key), form);
+        const std::optional<std::string> value = file.read(key.section, key.key);
+        readKey(key, value, form);
+        if (value && !value->empty() && !std::holds_alternative<TextField>(key.field) && !readSettingNumber(*value))
+            unusable.push_back(formatMessage("[%s] %s=%s — не число", {key.section, key.key, shown(*value)}));
+    }
+    if (!unusable.empty()) {
+        std::string list;
+        for (const std::string& problem : unusable)
+            list += "\n" + problem;
+        platform::current().showError(EInOutError(formatMessage(DamagedSettingsMessage, {path, list})));
     }
 
     // "Game.ini" beside the program is created empty when missing, whichever file is read.

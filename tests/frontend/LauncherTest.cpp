@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -219,29 +220,87 @@ TEST_F(LauncherTest, TheListChoosesSkinsThatExistIgnoringCase)
     }
 }
 
-TEST_F(LauncherTest, ABrokenSkinStopsTheStartAndKeepsThePictures)
+// Whatever is wrong with the skins, the game starts: the player is told what could not be used
+// and plays with the built-in pictures in its place, while the skins that could be read are used.
+TEST_F(LauncherTest, SkinsThatCannotBeUsedAreToldAndTheGameStartsWithoutThem)
 {
-    writeList("Broken.frwp\r\n");
-    std::ofstream(folder / "skins" / "planes" / "Broken.frwp", std::ios::binary) << "not a skin";
-    Program& p = start();
-    const int builtin = p.game.P1Images.Items.Count();
-    click(p.launcher.Panels[0]);
-    ASSERT_EQ(system.messages.size(), 1u);
-    EXPECT_EQ(system.messages[0], "Ferrowind: Invalid stream format");
-    EXPECT_TRUE(p.launcher.isVisible());
-    EXPECT_FALSE(p.game.Window().visible());
-    EXPECT_EQ(p.game.P1Images.Items.Count(), builtin) << "no half-empty list";
+    const std::string folderText = folder.string();
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string told; // a part of the message
+        bool player1Red, player2Red;
+    };
+    const Case cases[] = {
+        {"player 1's skin broken",
+         [&] {
+             writeList("Broken.frwp\r\nRed.frwp\r\n");
+             std::ofstream(folder / "skins" / "planes" / "Broken.frwp", std::ios::binary) << "not a skin";
+         },
+         "Скин " + folderText + "/skins/planes/Broken.frwp не загружен: Invalid stream format", false, true},
+        {"player 2's skin too short",
+         [&] {
+             writeList("Red.frwp\r\nShort.frwp\r\n");
+             TPictureCollection one;
+             one.Add();
+             one.SaveToFile((folder / "skins" / "planes" / "Short.frwp").string());
+         },
+         "Short.frwp is no plane skin: it holds 1 pictures, a plane needs 9", true, false},
+        {"the background broken",
+         [&] {
+             writeList("Red.frwp\r\nRed.frwp\r\nSky.frwb\r\n");
+             std::ofstream(folder / "skins" / "backgrounds" / "Sky.frwb", std::ios::binary) << "DXG";
+         },
+         "Sky.frwb не загружен", true, true},
+        {"skins.dat garbled",
+         [&] { writeList(std::string("Red.frwp\r\n\x01\x02\0\xff\r\n../../GAME.INI\r\n", 27)); },
+         "В строке 2 файла " + folderText + "/skins/skins.dat нет имени файла скина.", true, false},
+        {"skins.dat a folder",
+         [&] {
+             writeList("");
+             fs::remove(folder / "skins" / "skins.dat");
+             fs::create_directory(folder / "skins" / "skins.dat");
+         },
+         "skins.dat", false, false},
+        {"skins a file", [&] { std::ofstream(folder / "skins") << "a file where the folder should be"; }, "/skins", false,
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder / "skins");
+        c.damage();
+        if (fs::is_directory(folder / "skins" / "planes"))
+            writeSkin(folder / "skins" / "planes" / "Red.frwp", "red");
+        system.messages.clear();
+        Program& p = start();
+        const std::string builtin = p.game.P1Images.Items.Items(0).Name();
+        const int builtinCount = p.game.P1Images.Items.Count();
+        click(p.launcher.Panels[0]);
+        ASSERT_EQ(system.messages.size(), 1u) << c.what;
+        EXPECT_NE(system.messages[0].find(c.told), std::string::npos) << c.what << ": " << system.messages[0];
+        EXPECT_NE(system.messages[0].find("Вместо этого в игре будут встроенные картинки."), std::string::npos) << c.what;
+        EXPECT_FALSE(p.launcher.isVisible()) << c.what;
+        EXPECT_TRUE(p.game.Window().visible()) << c.what;
+        EXPECT_EQ(p.game.P1Images.Items.Items(0).Name(), c.player1Red ? "red" : builtin) << c.what;
+        EXPECT_EQ(p.game.P2Images.Items.Items(0).Name(), c.player2Red ? "red" : builtin) << c.what;
+        EXPECT_EQ(p.game.P1Images.Items.Count(), c.player1Red ? 9 : builtinCount) << c.what << ": no half-empty list";
+    }
 }
 
-TEST_F(LauncherTest, FailuresAreShownAndTheLauncherStays)
+// A skin loaded by an earlier start is not kept when its file breaks: the built-in pictures are.
+TEST_F(LauncherTest, ASkinBrokenSinceTheLastStartGivesTheBuiltInPictures)
 {
-    std::ofstream(folder / "skins") << "a file where the folder should be";
+    writeList("Red.frwp\r\n");
+    writeSkin(folder / "skins" / "planes" / "Red.frwp", "red");
     Program& p = start();
-    click(p.launcher.Panels[0]);
-    ASSERT_EQ(system.messages.size(), 1u);
-    EXPECT_NE(system.messages[0].find("/skins"), std::string::npos) << system.messages[0];
-    EXPECT_TRUE(p.launcher.isVisible());
-    EXPECT_FALSE(p.game.Window().visible());
+    const std::string builtin = p.game.P1Images.Items.Items(0).Name();
+    p.launcher.Label1Click();
+    ASSERT_EQ(p.game.P1Images.Items.Items(0).Name(), "red");
+    std::ofstream(folder / "skins" / "planes" / "Red.frwp", std::ios::binary) << "broken now";
+    p.game.Window().hide();
+    p.launcher.show();
+    p.launcher.Label1Click();
+    EXPECT_EQ(p.game.P1Images.Items.Items(0).Name(), builtin);
+    EXPECT_EQ(system.messages.size(), 1u);
 }
 
 TEST_F(LauncherTest, AnotherScreenWidthIsWarnedAbout)

@@ -190,12 +190,56 @@ TEST_F(SettingsTest, UnreadableSkinKeepsThePicturesAndTheRestIsRead)
     writeAll(folder / "GAME.INI", "[Skins]\r\nBackGround=broken.frwp\r\n[Controls]\r\nP1Left=90\r\n");
     const auto form = create();
     EXPECT_EQ(form->KeyP1Left, 90);
-    EXPECT_TRUE(system.messages.empty());
-    EXPECT_EQ(system.errors, (std::vector<std::string>{"skin " + (folder / "broken.frwp").string() +
-                                                       " not loaded: Invalid stream format"}));
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_NE(system.messages[0].find("скин " + (folder / "broken.frwp").string() + " не загружен: Invalid stream format"),
+              std::string::npos)
+        << system.messages[0];
     // The built-in sky is still there.
     ASSERT_EQ(form->BackGround.Items.Count(), 1);
     EXPECT_EQ(form->BackGround.Items.Items(0).Width(), builtinSkyWidth);
+}
+
+// A damaged file still gives a game: what it could not read is told, its defaults are used, the
+// rest is read, and the close changes only the settings' own lines.
+TEST_F(SettingsTest, ADamagedFileIsToldAndTheRestIsRead)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string told; // empty: nothing is told
+        int32_t time;
+        std::string kept; // damaged bytes that the close keeps (a setting's own line it rewrites)
+    };
+    const std::string garbage("\x01\x02\0\xff\x1b[Game]", 11);
+    const Case cases[] = {
+        {"a number that is none", "[Game]\r\nTime=abc\r\nHealth=50\r\n", "\n[Game] Time=abc — не число", 120, ""},
+        {"an empty value is a default, as ever", "[Game]\r\nTime=\r\nHealth=50\r\n", "", 120},
+        {"a hexadecimal number", "[Game]\r\nTime=0x10\r\nHealth=50\r\n", "", 16},
+        {"binary bytes on line 2", "[Game]\r\n" + garbage + "\r\nTime=77\r\nHealth=50\r\n", "\nповреждённые строки 2", 77, garbage},
+        {"seven damaged lines", "[Game]\r\nHealth=50\r\n" + std::string(7, '\x01') + "Time=1\r\n" + "\x02\n\x02\n\x02\n\x02\n\x02\n\x02\n",
+         "\nповреждённые строки 3, 4, 5, 6, 7 и ещё 2", 120, std::string(7, '\x01') + "Time=1"},
+    };
+    for (const Case& c : cases) {
+        writeAll(folder / "GAME.INI", c.text);
+        system.messages.clear();
+        auto form = create();
+        EXPECT_EQ(form->GameTime, c.time) << c.what;
+        EXPECT_EQ(form->MaxHealth, 50) << c.what << ": the rest is read";
+        if (c.told.empty()) {
+            EXPECT_TRUE(system.messages.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(system.messages.size(), 1u) << c.what;
+        EXPECT_EQ(system.messages[0].rfind("Ferrowind: Не всё в файле настроек " + (folder / "GAME.INI").string() +
+                                               " удалось прочитать:" + c.told + "\n",
+                                           0),
+                  0u)
+            << c.what << ": " << system.messages[0];
+        form->Close();
+        if (!c.kept.empty())
+            EXPECT_NE(readAll(folder / "GAME.INI").find(c.kept), std::string::npos)
+            << c.what << ": the damaged bytes are kept";
+    }
 }
 
 TEST_F(SettingsTest, SaveThatCannotWriteKeepsTheOldFile)
