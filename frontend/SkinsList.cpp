@@ -42,28 +42,7 @@ std::array<std::string, 3> ReadSkinsList(const SkinsFolders& folders)
         WriteSkinsList(folders, {DefaultSkin, DefaultSkin, DefaultSkin});
         return {DefaultSkin, DefaultSkin, DefaultSkin};
     }
-    std::array<std::string, 3> names{DefaultSkin, DefaultSkin, DefaultSkin};
-    std::string_view rest(reinterpret_cast<const char*>(text->data()), text->size());
-    for (std::string& name : names) {
-        if (rest.empty())
-            break;
-        const size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        name = platform::cp1251ToUtf8(line);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    }
-    return names;
-}
-
-bool IsSkinFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == ".." || name.size() > 255)
-        return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == 127;
-    });
+    return ParseSkinsList(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
 }
 
 void CheckSkinNames(const SkinsFolders& folders, std::array<std::string, 3>& names)
@@ -76,9 +55,7 @@ void CheckSkinNames(const SkinsFolders& folders, std::array<std::string, 3>& nam
 
 void WriteSkinsList(const SkinsFolders& folders, const std::array<std::string, 3>& names)
 {
-    std::string text;
-    for (const std::string& name : names)
-        text += platform::utf8ToCp1251(name) + "\r\n";
+    const std::string text = SkinsListText(names);
     if (!platform::writeFileAtomically(folders.list, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
         throw EInOutError(formatMessage("Cannot create file \"%s\"", {folders.list}));
 }

@@ -2,13 +2,14 @@
 // The skins folders beside the program and the skins list file skins.dat: three lines naming
 // player 1's plane, player 2's plane and the background skin files, or "Default" for the
 // built-in pictures. The launcher and the skins manager read and check them the same way.
+#include "SkinNames.h"
+
 #include <array>
 #include <string>
 #include <vector>
 
 class TDXImageList;
 
-inline constexpr const char* DefaultSkin = "Default";
 
 struct SkinsFolders {
     explicit SkinsFolders(const std::string& appFolder);
@@ -21,9 +22,6 @@ void EnsureFolder(const std::string& folder);
 // The three names of skins.dat, each "Default" where the file has no line for it; the file is
 // made with three "Default" lines when missing. EInOutError when it can be neither read nor made.
 std::array<std::string, 3> ReadSkinsList(const SkinsFolders& folders);
-// Whether a line of skins.dat can name a skin file at all: a plain file name, with no folder in
-// it and no control character. Any other line is damage, never a path to follow.
-bool IsSkinFileName(const std::string& name);
 // Checks the names: one that is no skin file name, or whose file is not there (looked up
 // ignoring letter case), is "Default".
 void CheckSkinNames(const SkinsFolders& folders, std::array<std::string, 3>& names);
