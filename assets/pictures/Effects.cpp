@@ -37,12 +37,13 @@ const Rgb darkOutline = rgb(22, 24, 34);
 
 } // namespace
 
+// A white-hot core in an orange glow, ringed in dark red so that it shows on clouds as on sky.
 Layer drawShot()
 {
     Layer layer(6, 6);
-    layer.paint(coverage(ellipsePath(3, 3, 3, 3), 6, 6), rgb(255, 156, 36));
-    layer.paint(coverage(ellipsePath(3, 3, 2, 2), 6, 6), rgb(255, 232, 120));
-    layer.paint(coverage(ellipsePath(2.8f, 2.8f, 1.1f, 1.1f), 6, 6), rgb(255, 255, 214));
+    layer.paint(coverage(ellipsePath(3, 3, 3.2f, 3.2f), 6, 6), rgb(96, 22, 8));
+    layer.paint(coverage(ellipsePath(3, 3, 2.1f, 2.1f), 6, 6), rgb(255, 150, 30));
+    layer.paint(coverage(rectPath(2, 2, 2, 2), 6, 6), rgb(255, 250, 200));
     return layer;
 }
 
