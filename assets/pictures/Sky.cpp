@@ -90,7 +90,7 @@ Layer drawSkyBackground()
     // Clouds: three octaves of broad noise, thicker toward the horizon, with edges a few pixels
     // soft. The finest octave is still some 20 pixels across.
     const auto thickness = [](float x, float y) {
-        return fractalNoise(x / 190.0f, y / 62.0f, 3, 31) + 0.26f * smoothstep(0.25f, 1.0f, y / height);
+        return fractalNoise(x / 190.0f, y / 62.0f, 3, 52) + 0.26f * smoothstep(0.25f, 1.0f, y / height);
     };
     Layer layer(width, height);
     layer.paintWith(Grid::full(width, height), [&](int x, int y) {
