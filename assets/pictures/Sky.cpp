@@ -99,10 +99,12 @@ Layer drawSkyBackground()
         const float sx = (x - 80.0f) / 240.0f, sy = (y - 40.0f) / 170.0f;
         Rgb color = mix(ramp(sky, v), rgb(220, 236, 250), 0.35f * std::exp(-(sx * sx + sy * sy)));
 
-        // A cloud's top faces the sun and its underside is in shade.
+        // A cloud's top faces the sun and its underside is in shade; the lowest ones lie in the
+        // shade of those above them, which also keeps the scores along the bottom readable.
         const float here = thickness(x, y);
         if (const float cover = smoothstep(0.58f, 0.65f, here); cover > 0) {
-            const float light = clamp01(0.6f + (here - thickness(x - 6.0f, y - 14.0f)) * 5.0f + (here - 0.65f) * 0.8f);
+            const float light = clamp01(0.6f + (here - thickness(x - 6.0f, y - 14.0f)) * 5.0f + (here - 0.65f) * 0.8f -
+                                        0.55f * smoothstep(0.8f, 1.0f, v));
             color = mix(color, mix(cloudShade, cloudLit, light), cover);
         }
         return color;
