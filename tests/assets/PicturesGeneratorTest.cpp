@@ -232,10 +232,13 @@ TEST(PicturesGenerator, ExplosionRunsFromFireballToSmokeWithinWhatBothPlayersSee
 
     for (int f = 0; f < 30; ++f)
         EXPECT_GE(patterns[f].Pixels, 40) << "pattern " << f << " is (almost) blank";
-    // Fireball (2 to 5) well above smoke (8 to 10), both halves of the arc inside 1 to 10.
+    // Fireball (2 to 5) well above smoke (8 to 10), both halves of the arc inside 1 to 10; by 8
+    // the fire has gone to grey smoke (fire glows above 120, smoke stays below 100).
     for (int fire = 2; fire <= 5; ++fire)
         for (int smoke = 8; smoke <= 10; ++smoke)
             EXPECT_GT(patterns[fire].MeanBrightness, patterns[smoke].MeanBrightness + 50) << fire << " against " << smoke;
+    for (int smoke = 8; smoke <= 10; ++smoke)
+        EXPECT_LT(patterns[smoke].MeanBrightness, 100) << "pattern " << smoke << " still burns";
     for (int f = 0; f <= 1; ++f)
         EXPECT_GT(patterns[f].MeanBrightness, 200) << "the flash, pattern " << f;
     // The smoke thins out after pattern 10 rather than stopping there.
@@ -272,6 +275,46 @@ TEST(PicturesGenerator, ShotsAndRocketsHaveALightCoreAndADarkEdge)
         // The shot's core and the rocket's flame burn yellow-white.
         EXPECT_GE(warm, 3);
     }
+}
+
+// The menu shifts each row of the logo sideways in a wave, which tears small see-through holes
+// (the insides of the letters, the gaps between them) into combs: the lettering sits on one dark
+// plate, and every see-through pixel is reached from the picture's edge.
+TEST(PicturesGenerator, LogoHasNoSeeThroughHolesInsideTheLettering)
+{
+    const PictureItemRecord logo = readList("Images.pictures")[0];
+    const DibImage image = logo.Picture.Decode();
+    std::vector<bool> reached(image.Pixels.size(), false);
+    std::vector<std::pair<int, int>> open;
+    const auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.Width || y >= image.Height)
+            return;
+        const size_t at = static_cast<size_t>(y) * image.Width + x;
+        if (reached[at] || image.Pixels[at] != logo.TransparentColor)
+            return;
+        reached[at] = true;
+        open.emplace_back(x, y);
+    };
+    for (int x = 0; x < image.Width; ++x) {
+        visit(x, 0);
+        visit(x, image.Height - 1);
+    }
+    for (int y = 0; y < image.Height; ++y) {
+        visit(0, y);
+        visit(image.Width - 1, y);
+    }
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        visit(x - 1, y);
+        visit(x + 1, y);
+        visit(x, y - 1);
+        visit(x, y + 1);
+    }
+    size_t holes = 0;
+    for (size_t i = 0; i < image.Pixels.size(); ++i)
+        holes += image.Pixels[i] == logo.TransparentColor && !reached[i];
+    EXPECT_EQ(holes, 0u);
 }
 
 TEST(PicturesGenerator, LauncherFaceIsCutByPureRedAndKeepsTheEntriesInside)
