@@ -145,20 +145,22 @@ namespace {
 
 const std::vector<Rgb> fireStops = {rgb(150, 28, 12), rgb(230, 80, 16), rgb(255, 150, 30), rgb(255, 218, 80), rgb(255, 250, 214)};
 
-// A rocket drawn nose up round (0, 0), 30 units from nose to flame, put in place by `place` on a
-// picture of `width` x `height` pixels.
-Layer rocketLayer(const QTransform& place, int width, int height, float outlineWidth)
+// A rocket drawn nose up, 30 units from nose to the tail of its flame and centred on (0, 0), put
+// in place by `place` on a picture of `width` x `height` pixels. The flame is long, white hot in
+// the middle and ringed in dark red, so that it shows on clouds as well as on sky.
+Layer rocketLayer(QTransform place, int width, int height, float outlineWidth)
 {
+    place.translate(0, -1);
     QPainterPath nose;
     nose.moveTo(0, -14);
     nose.quadTo(2.4f, -12, 2.4f, -8);
     nose.lineTo(-2.4f, -8);
     nose.quadTo(-2.4f, -12, 0, -14);
     nose.closeSubpath();
-    const QPainterPath body = rectPath(-2.4f, -8.5f, 4.8f, 16);
-    const QPainterPath fins = mirrored({{0, 1}, {2.4, 1.5}, {6, 8}, {6, 10.5}, {2.4, 8.5}, {0, 8.5}});
-    const QPainterPath flame = ellipsePath(0, 11.5f, 2.3f, 4.6f);
-    const QPainterPath flameCore = ellipsePath(0, 10.2f, 1.3f, 2.6f);
+    const QPainterPath body = rectPath(-2.4f, -8.5f, 4.8f, 15.5f);
+    const QPainterPath fins = mirrored({{0, 0.5}, {2.4, 1}, {6, 7}, {6, 9.5}, {2.4, 7.5}, {0, 7.5}});
+    const QPainterPath flame = ellipsePath(0, 11, 2.8f, 5);
+    const QPainterPath flameCore = ellipsePath(0, 10, 1.5f, 3.4f);
 
     const auto shape = [&](const QPainterPath& local) { return coverage(place.map(local), width, height); };
     const auto outlined = [&](const QPainterPath& local) {
@@ -168,9 +170,10 @@ Layer rocketLayer(const QTransform& place, int width, int height, float outlineW
     const Grid light = bevelLight(unite(bodyMask, shape(fins)), 1, 1.2f);
 
     Layer layer(width, height);
+    layer.paint(outlined(flame), rgb(110, 24, 8));
     layer.paint(unite(unite(outlined(body), outlined(nose)), outlined(fins)), outlineColor);
-    layer.paint(shape(flame), rgb(255, 138, 20));
-    layer.paint(shape(flameCore), rgb(255, 236, 130));
+    layer.paint(shape(flame), rgb(255, 128, 16));
+    layer.paint(shape(flameCore), rgb(255, 246, 170));
     paintLit(layer, shape(fins), rgb(206, 38, 38), light);
     paintLit(layer, shape(body), rgb(234, 236, 240), light);
     paintLit(layer, shape(nose), rgb(214, 40, 40), light);
@@ -185,7 +188,6 @@ Layer drawRocketIcon()
     place.translate(15, 15);
     place.rotate(45);
     place.scale(1.05, 1.05);
-    place.translate(0, -1);
     return rocketLayer(place, 30, 30, 2.0f);
 }
 
@@ -194,7 +196,7 @@ Layer drawFlyingRocket(float headingDegrees)
     QTransform place;
     place.translate(10, 10);
     place.rotate(headingDegrees);
-    place.scale(0.6, 0.6);
+    place.scale(0.58, 0.58);
     return rocketLayer(place, 20, 20, 2.4f);
 }
 

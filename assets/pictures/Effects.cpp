@@ -37,12 +37,13 @@ const Rgb darkOutline = rgb(22, 24, 34);
 
 } // namespace
 
+// A white-hot core in an orange glow, ringed in dark red so that it shows on clouds as on sky.
 Layer drawShot()
 {
     Layer layer(6, 6);
-    layer.paint(coverage(ellipsePath(3, 3, 3, 3), 6, 6), rgb(255, 156, 36));
-    layer.paint(coverage(ellipsePath(3, 3, 2, 2), 6, 6), rgb(255, 232, 120));
-    layer.paint(coverage(ellipsePath(2.8f, 2.8f, 1.1f, 1.1f), 6, 6), rgb(255, 255, 214));
+    layer.paint(coverage(ellipsePath(3, 3, 3.2f, 3.2f), 6, 6), rgb(96, 22, 8));
+    layer.paint(coverage(ellipsePath(3, 3, 2.1f, 2.1f), 6, 6), rgb(255, 150, 30));
+    layer.paint(coverage(rectPath(2, 2, 2, 2), 6, 6), rgb(255, 250, 200));
     return layer;
 }
 
@@ -150,50 +151,89 @@ Layer drawShield()
     return layer;
 }
 
+// The game shows these patterns at twice their size. Player 1's explosion steps half a pattern a
+// tick and player 2's a whole one, and with the usual downed time they see patterns 1 to 10 and 0
+// to 19: so the whole arc (flash 0-1, fireball 2-5, turning to smoke 6-8, smoke fading by 10)
+// comes early, and the later patterns only thin the smoke out, never to nothing.
 Layer drawExplosionStrip()
 {
     constexpr int frames = 30;
     const std::vector<Rgb> fire = {rgb(150, 28, 12), rgb(230, 80, 16), rgb(255, 150, 30), rgb(255, 218, 80), rgb(255, 250, 214)};
+    // How hot the middle of the ball burns, frame by frame: above 1 it is white hot; below 0
+    // everything has turned to smoke.
+    const float hottest[] = {1.9f, 1.7f, 1.35f, 1.15f, 0.95f, 0.75f, 0.45f, 0.22f, 0.05f, -0.1f};
     return strip(frames, [&](int f) {
-        const float t = static_cast<float>(f) / (frames - 1);
-        const float cx = 32, cy = 32 - 5 * t;
-        const float growth = 1 - std::pow(1 - std::min(1.0f, t / 0.3f), 3.0f);
-        const float radius = 7 + 19 * growth + 4 * t;
-        const float hottest = 1.35f - 2.4f * std::max(0.0f, t - 0.08f);
-        const float gone = smoothstep(0.6f, 1.0f, t);
+        const float radius = f < 5 ? 10 + 16 * (1 - std::pow(1 - f / 5.0f, 2.0f)) : 26.0f;
+        const float heat = f < 10 ? hottest[f] : -0.1f - 0.02f * (f - 10);
+        // From pattern 9 on the smoke thins out in ragged patches, less and less of it each time.
+        const float thinning = f < 9 ? 0.0f : 0.2f + 0.45f * std::sqrt((f - 9) / 20.0f);
+        const float age = clamp01((f - 6) / 23.0f);
+        const float cx = 32, cy = 32 - 2 * age;
+        const Rgb smokeDark = mix(rgb(46, 42, 40), rgb(92, 96, 106), age);
+        const Rgb smokeLit = mix(rgb(128, 120, 112), rgb(176, 180, 190), age);
 
-        Grid mask(frameSize, frameSize);
         Layer frame(frameSize, frameSize);
+        Grid mask(frameSize, frameSize);
+        Grid heatAt(frameSize, frameSize);
         for (int y = 0; y < frameSize; ++y)
             for (int x = 0; x < frameSize; ++x) {
                 const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-                const float d = std::sqrt(dx * dx + dy * dy);
-                const float n = fractalNoise(x / 9.0f + 3, (y + 18 * t) / 9.0f, 3, 5);
-                const float edge = radius * (0.74f + 0.45f * n);
-                // Late frames thin out from the rim inward, in ragged patches.
-                const float patch = fractalNoise(x / 7.0f, y / 7.0f + 6 * t, 2, 9) * 0.75f + (1 - d / edge) * 0.3f;
-                if (d > edge || patch < gone)
+                const float n = fractalNoise(x / 9.0f + 3, (y + 0.6f * f) / 9.0f, 3, 5);
+                const float inner = 1 - std::sqrt(dx * dx + dy * dy) / (radius * (0.8f + 0.32f * n));
+                if (inner < 0)
+                    continue;
+                const float patch = fractalNoise(x / 7.0f, y / 7.0f + 0.2f * f, 2, 9) * 0.75f + inner * 0.3f;
+                if (patch < thinning)
                     continue;
                 mask.at(x, y) = 1;
+                heatAt.at(x, y) = heat * (0.35f + 0.85f * inner) + (n - 0.5f) * 0.6f;
             }
         frame.paintWith(mask, [&](int x, int y) {
-            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-            const float n = fractalNoise(x / 9.0f + 3, (y + 18 * t) / 9.0f, 3, 5);
-            const float inner = 1 - std::sqrt(dx * dx + dy * dy) / (radius * (0.74f + 0.45f * n));
-            const float heat = hottest * (0.3f + 0.9f * inner) + (n - 0.5f) * 0.5f;
-            if (heat >= 0)
-                return ramp(fire, heat);
-            return mix(rgb(96, 88, 82), rgb(50, 48, 48), clamp01(-heat * 2.5f));
+            const float h = heatAt.at(x, y);
+            if (h >= 0)
+                return ramp(fire, h);
+            // Billows of smoke, lit from the upper left: brighter where the billow rises toward
+            // the light, and on the side of the whole cloud that faces it.
+            const auto billow = [&](float px, float py) { return fractalNoise(px / 10.0f, (py + 0.6f * f) / 10.0f, 2, 13); };
+            const float rise = billow(x, y) - billow(x + 1.5f, y + 1.5f);
+            const float facing = 0.5f - 0.5f * (x + y - 2 * cy) / 44.0f;
+            return mix(smokeDark, smokeLit, clamp01(0.45f + 2.5f * rise + 0.8f * (facing - 0.5f) + 0.4f * (billow(x, y) - 0.5f)));
         });
-        // Sparks flying out in the first half.
+        // Embers glowing in the smoke, dimmer as it clears.
+        if (f >= 6) {
+            Grid embers(frameSize, frameSize);
+            for (int y = 0; y < frameSize; ++y)
+                for (int x = 0; x < frameSize; ++x)
+                    if (mask.at(x, y) > 0 && heatAt.at(x, y) < 0 && valueNoise(x / 1.7f, y / 1.7f, 61 + f) > 0.9f)
+                        embers.at(x, y) = 1;
+            frame.paint(embers, mix(rgb(255, 170, 60), rgb(170, 48, 20), clamp01((f - 6) / 14.0f)));
+        }
+        // The flash: rays of white-hot light in the first two patterns.
+        if (f < 2) {
+            QPainterPath rays;
+            Random random(31);
+            for (int k = 0; k < 10; ++k) {
+                const float angle = 2 * pi * k / 10 + random.uniform(-0.2f, 0.2f);
+                const float reach = (f == 0 ? 26.0f : 30.0f) * random.uniform(0.7f, 1.0f);
+                const float side = angle + pi / 2;
+                rays.moveTo(cx + 3 * std::cos(side), cy + 3 * std::sin(side));
+                rays.lineTo(cx + reach * std::cos(angle), cy + reach * std::sin(angle));
+                rays.lineTo(cx - 3 * std::cos(side), cy - 3 * std::sin(side));
+                rays.closeSubpath();
+            }
+            rays.setFillRule(Qt::WindingFill);
+            frame.paint(coverage(rays, frameSize, frameSize), rgb(255, 236, 150));
+            frame.paint(coverage(ellipsePath(cx, cy, radius * 0.55f, radius * 0.55f), frameSize, frameSize), rgb(255, 255, 236));
+        }
+        // Sparks flying out while the fire burns.
         Random random(77);
-        for (int k = 0; k < 12; ++k) {
+        for (int k = 0; k < 14; ++k) {
             const float angle = random.uniform(0, 2 * pi), speed = random.uniform(0.6f, 1.0f);
-            const float reach = 8 + speed * 70 * t;
-            if (t > 0.4f * speed)
+            const float reach = 10 + speed * 4.2f * f;
+            if (f < 1 || f > 6 || reach > 30)
                 continue;
             const float sx = cx + reach * std::cos(angle), sy = cy + reach * std::sin(angle);
-            frame.paint(coverage(ellipsePath(sx, sy, 1.4f, 1.4f), frameSize, frameSize), rgb(255, 236, 150));
+            frame.paint(coverage(ellipsePath(sx, sy, 1.4f, 1.4f), frameSize, frameSize), mix(rgb(255, 240, 160), rgb(255, 130, 30), f / 6.0f));
         }
         return frame;
     });

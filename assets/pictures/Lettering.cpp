@@ -7,27 +7,30 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace pictures {
 
 namespace {
 
-// PT Sans Narrow Bold (Debian package fonts-paratype), read straight from its file so that no
-// font substitution of the machine can change the lettering.
-const char* const letteringFontFile = "/usr/share/fonts/truetype/paratype/PTN77F.ttf";
+// PT Sans (Debian package fonts-paratype), read straight from its files so that no font
+// substitution of the machine can change the lettering.
+const char* const narrowBoldFontFile = "/usr/share/fonts/truetype/paratype/PTN77F.ttf";
+const char* const boldFontFile = "/usr/share/fonts/truetype/paratype/PTS75F.ttf";
 
 const QString title = QStringLiteral("Ферровинд");
 const Rgb titleOutline = rgb(16, 20, 46);
 const std::vector<Rgb> titleFace = {rgb(255, 246, 188), rgb(255, 212, 76), rgb(250, 146, 30), rgb(210, 66, 24)};
 const std::vector<Rgb> skyStops = {rgb(30, 74, 152), rgb(64, 122, 198), rgb(150, 192, 232)};
 
-// The outline of `text` in the lettering face, its top-left corner at (0, 0).
-QPainterPath letteringPath(const QString& text)
+// The outline of `text` in a face, its top-left corner at (0, 0), with `spacing` pixels added
+// after each letter at the font's 200-pixel size.
+QPainterPath letteringPath(const QString& text, const char* fontFile, float spacing = 0)
 {
-    const QRawFont font(QString::fromUtf8(letteringFontFile), 200, QFont::PreferNoHinting);
+    const QRawFont font(QString::fromUtf8(fontFile), 200, QFont::PreferNoHinting);
     if (!font.isValid())
-        throw std::runtime_error(std::string("cannot load the lettering font ") + letteringFontFile);
+        throw std::runtime_error(std::string("cannot load the lettering font ") + fontFile);
     const QList<quint32> glyphs = font.glyphIndexesForString(text);
     const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
     QPainterPath path;
@@ -35,25 +38,36 @@ QPainterPath letteringPath(const QString& text)
     QPointF pen;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         path.addPath(font.pathForGlyph(glyphs[i]).translated(pen));
-        pen += advances[i];
+        pen += advances[i] + QPointF(spacing, 0);
     }
     return path.translated(-path.boundingRect().topLeft());
 }
 
-// The title fitted into `box`: a dark outline, a drop shadow and a warm metal face.
-void paintTitle(Layer& layer, const QRectF& box, float outlineWidth)
+// `text` scaled to the largest size that fits into `room`, centred in it.
+QPainterPath fitted(const QPainterPath& text, const QRectF& room)
 {
-    const QPainterPath text = letteringPath(title);
-    const float shadowOffset = outlineWidth * 0.6f;
-    const float margin = outlineWidth / 2 + 1;
-    const QRectF room = box.adjusted(margin, margin, -margin - shadowOffset, -margin - shadowOffset);
     const QRectF bounds = text.boundingRect();
     const double scale = std::min(room.width() / bounds.width(), room.height() / bounds.height());
     QTransform fit;
     fit.translate(room.center().x() - bounds.width() * scale / 2, room.center().y() - bounds.height() * scale / 2);
     fit.scale(scale, scale);
-    const QPainterPath placed = fit.map(text);
-    const QRectF placedBounds = placed.boundingRect();
+    return fit.map(text);
+}
+
+// The colour of the title's face on row `y`: warm metal, lighter at the top.
+Rgb faceColor(const QRectF& bounds, int y)
+{
+    return ramp(titleFace, static_cast<float>((y + 0.5 - bounds.top()) / bounds.height()));
+}
+
+// The title fitted into `box`: a dark outline, a drop shadow and a warm metal face.
+void paintTitle(Layer& layer, const QRectF& box, float outlineWidth)
+{
+    const float shadowOffset = outlineWidth * 0.6f;
+    const float margin = outlineWidth / 2 + 1;
+    const QPainterPath placed =
+        fitted(letteringPath(title, narrowBoldFontFile), box.adjusted(margin, margin, -margin - shadowOffset, -margin - shadowOffset));
+    const QRectF bounds = placed.boundingRect();
 
     const int width = layer.width(), height = layer.height();
     const Grid face = coverage(placed, width, height);
@@ -61,18 +75,42 @@ void paintTitle(Layer& layer, const QRectF& box, float outlineWidth)
     const Grid light = bevelLight(face, std::max(1, static_cast<int>(outlineWidth / 2)), 1.2f);
     layer.paint(shifted(outline, static_cast<int>(shadowOffset + 0.5f), static_cast<int>(shadowOffset + 0.5f)), rgb(64, 84, 136));
     layer.paint(outline, titleOutline);
-    layer.paintWith(face, [&](int x, int y) {
-        const float down = static_cast<float>((y + 0.5 - placedBounds.top()) / placedBounds.height());
-        return shade(ramp(titleFace, down), light.at(x, y));
-    });
+    layer.paintWith(face, [&](int x, int y) { return shade(faceColor(bounds, y), light.at(x, y)); });
 }
 
 } // namespace
 
+// The menu draws the logo with a wave that shifts each row sideways, by up to 10 pixels and by
+// up to 6 from one row to the next, which tears thin strokes and narrow holes into combs. So the
+// logo has heavy letters set a little apart, one dark plate behind them that fills their gaps
+// and holes (a single edge for the wave to bend instead of many), a shadow straight below
+// (a sideways one would add a second ragged edge) and a face whose colour changes only from row
+// to row. It stays readable up to the last two steps before each extreme of the wave.
 Layer drawLogo()
 {
-    Layer layer(679, 135);
-    paintTitle(layer, QRectF(0, 0, 679, 135), 9);
+    constexpr int width = 679, height = 135;
+    constexpr float embolden = 2, outlineRing = 5, shadowDrop = 5;
+    constexpr float margin = embolden / 2 + outlineRing + 1;
+    const QPainterPath placed =
+        fitted(letteringPath(title, boldFontFile, 12), QRectF(margin, margin, width - 2 * margin, height - 2 * margin - shadowDrop));
+    const QRectF bounds = placed.boundingRect();
+
+    const Grid face = coverageWithOutline(placed, embolden, width, height);
+    // The plate: the letters grown far enough to close over their gaps and holes, then shrunk
+    // back, and at least the outline ring all round.
+    const Grid grown = coverageWithOutline(placed, embolden + 2 * (outlineRing + 12), width, height);
+    Grid outline = blurred(grown, 4);
+    for (float& v : outline.values)
+        v = v > 0.985f ? 1.0f : 0.0f;
+    outline = unite(outline, coverageWithOutline(placed, embolden + 2 * outlineRing, width, height));
+    Layer layer(width, height);
+    layer.paint(shifted(outline, 0, static_cast<int>(shadowDrop)), rgb(64, 84, 136));
+    layer.paint(outline, titleOutline);
+    layer.paintWith(face, [&](int, int y) {
+        // A bright line along the upper part of the letters, like light on polished metal.
+        const float shine = 1 - std::abs((y + 0.5f - bounds.top()) / bounds.height() - 0.3f) / 0.08f;
+        return shade(faceColor(bounds, y), 0.35f * clamp01(shine));
+    });
     return layer;
 }
 

@@ -19,6 +19,10 @@ Layer drawSkyTile()
 
 namespace {
 
+// The sunlit tops and the shaded undersides of every cloud, in the background and the sprites.
+const Rgb cloudLit = rgb(252, 253, 255);
+const Rgb cloudShade = rgb(150, 172, 206);
+
 struct Puff {
     float x, y, r;
 };
@@ -43,7 +47,6 @@ std::vector<Puff> cloudPuffs(int width, int height, float base, uint32_t seed)
 
 Layer drawCloud(int width, int height, uint32_t seed)
 {
-    const Rgb sunlit = rgb(255, 255, 255), shadow = rgb(150, 170, 202);
     const float base = height * 0.8f;
     const std::vector<Puff> puffs = cloudPuffs(width, height, base, seed);
     // Each pixel belongs to the puff whose surface stands highest there; the flat underside is
@@ -70,33 +73,41 @@ Layer drawCloud(int width, int height, uint32_t seed)
     Layer layer(width, height);
     layer.paintWith(mask, [&](int x, int y) {
         const float low = smoothstep(height * 0.3f, base, y + 0.5f);
-        return mix(shadow, sunlit, clamp01(0.7f + light.at(x, y) + 0.45f * (roundness.at(x, y) - 0.5f) - 0.45f * low));
+        return mix(cloudShade, cloudLit, clamp01(0.7f + light.at(x, y) + 0.45f * (roundness.at(x, y) - 0.5f) - 0.45f * low));
     });
     return layer;
 }
 
+// The game stretches this picture over the whole screen, two to three times its size, so it is
+// painted in broad strokes only: smooth gradients and large soft-edged clouds, thicker toward
+// the horizon. Nothing in it is smaller than a few pixels, so nothing turns to blur when
+// stretched.
 Layer drawSkyBackground()
 {
     constexpr int width = 450, height = 334;
-    const std::vector<Rgb> sky = {rgb(30, 74, 152), rgb(56, 112, 190), rgb(112, 164, 218), rgb(172, 206, 234)};
+    const std::vector<Rgb> sky = {rgb(34, 82, 162), rgb(60, 122, 198), rgb(116, 170, 224), rgb(184, 214, 240)};
+
+    // Clouds: three octaves of broad noise, thicker toward the horizon, with edges a few pixels
+    // soft. The finest octave is still some 20 pixels across.
+    const auto thickness = [](float x, float y) {
+        return fractalNoise(x / 190.0f, y / 62.0f, 3, 52) + 0.26f * smoothstep(0.25f, 1.0f, y / height);
+    };
     Layer layer(width, height);
     layer.paintWith(Grid::full(width, height), [&](int x, int y) {
         const float v = y / (height - 1.0f);
-        // A faint glow of the sun in the upper left.
-        const float sx = (x - 80.0f) / 220.0f, sy = (y - 40.0f) / 160.0f;
-        const Rgb air = mix(ramp(sky, v), rgb(220, 236, 250), 0.35f * std::exp(-(sx * sx + sy * sy)));
-        // Clouds thicken toward the horizon; the top of each is lit, the underside greyer.
-        const auto thickness = [&](float px, float py) {
-            const float thicker = 0.22f * smoothstep(0.1f, 0.95f, py / height);
-            return fractalNoise(px / 120.0f, py / 44.0f, 5, 31) + thicker;
-        };
+        // The glow of the sun in the upper left.
+        const float sx = (x - 80.0f) / 240.0f, sy = (y - 40.0f) / 170.0f;
+        Rgb color = mix(ramp(sky, v), rgb(220, 236, 250), 0.35f * std::exp(-(sx * sx + sy * sy)));
+
+        // A cloud's top faces the sun and its underside is in shade; the lowest ones lie in the
+        // shade of those above them, which also keeps the scores along the bottom readable.
         const float here = thickness(x, y);
-        const float cover = smoothstep(0.55f, 0.74f, here);
-        if (cover <= 0)
-            return air;
-        const float lit = clamp01(0.5f + (here - thickness(x - 4.0f, y - 10.0f)) * 7.0f + (here - 0.6f) * 1.2f);
-        const Rgb cloud = mix(rgb(146, 166, 200), rgb(252, 253, 255), lit);
-        return mix(air, cloud, cover);
+        if (const float cover = smoothstep(0.58f, 0.65f, here); cover > 0) {
+            const float light = clamp01(0.6f + (here - thickness(x - 6.0f, y - 14.0f)) * 5.0f + (here - 0.65f) * 0.8f -
+                                        0.55f * smoothstep(0.8f, 1.0f, v));
+            color = mix(color, mix(cloudShade, cloudLit, light), cover);
+        }
+        return color;
     });
     return layer;
 }

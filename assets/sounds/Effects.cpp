@@ -11,16 +11,6 @@ double timeAt(size_t i, double rate)
     return static_cast<double>(i) / rate;
 }
 
-// Rounds off loud peaks (drive > 1 thickens the sound) and scales the result to `peak`.
-void saturate(Signal& signal, double drive, double peak)
-{
-    normalise(signal, 1.0);
-    for (double& x : signal) {
-        x = drive * x / (1.0 + std::abs(drive * x));
-    }
-    normalise(signal, peak);
-}
-
 // Starts and ends at silence and has the given loudness.
 void finish(Signal& signal, double fadeInSeconds, double fadeOutSeconds, double peak, double rate)
 {
@@ -41,21 +31,28 @@ double bell(double frequency, double t, double ring)
 
 } // namespace
 
-// A sharp crack of band-passed noise over a short low thump.
+// A crisp crack: a burst of noise through two resonances at 1.6 and 3.2 kHz, where small
+// speakers play loudest, with a snap falling from 3 to 1.5 kHz and a faint echo, and hardly any
+// low end (a thump at this rate of fire would only muddy the music).
 Signal gunShot(size_t sampleCount, double rate)
 {
     Noise noise(0x5EED0005u);
-    BandPass crack(2500.0, 0.8, rate);
-    LowPass body(1800.0, rate);
-    SineOscillator thump;
+    BandPass lower(1600.0, 1.6, rate);
+    BandPass upper(3200.0, 1.6, rate);
+    SineOscillator snap;
+    HighPass clean(700.0, rate);
+    constexpr double slapDelay = 0.018;
     Signal sound(sampleCount);
     for (size_t i = 0; i < sampleCount; ++i) {
         const double t = timeAt(i, rate);
         const double n = noise.next();
-        sound[i] = 0.9 * crack.process(n) * decay(t, 0.010) + 0.5 * body.process(n) * decay(t, 0.020) +
-                   0.6 * thump.next(70.0 + 140.0 * decay(t, 0.010), rate) * decay(t, 0.022);
+        const double burst = decay(t, 0.011) + 0.35 * (t < slapDelay ? 0.0 : decay(t - slapDelay, 0.012));
+        const double crack = (lower.process(n) + 0.8 * upper.process(n)) * burst;
+        const double tone = snap.next(1500.0 + 1500.0 * decay(t, 0.006), rate) * decay(t, 0.008);
+        sound[i] = clean.process(crack + 0.5 * tone);
     }
-    finish(sound, 0.0008, 0.010, 0.80, rate);
+    saturate(sound, 2.0, 1.0);
+    finish(sound, 0.0005, 0.015, 0.90, rate);
     return sound;
 }
 
@@ -109,7 +106,7 @@ Signal healthChime(size_t sampleCount, double rate)
         x += 0.15 * rise * smoothStep(t / 0.02) * (1.0 - smoothStep((t - 0.15) / 0.15));
         sound[i] = x;
     }
-    finish(sound, 0.001, 0.04, 0.80, rate);
+    finish(sound, 0.001, 0.04, 0.90, rate);
     return sound;
 }
 
@@ -172,7 +169,7 @@ Signal menuClick(size_t sampleCount, double rate)
         const double t = timeAt(i, rate);
         sound[i] = sine(1000.0 * t) * decay(t, 0.004) + 0.3 * sine(2000.0 * t) * decay(t, 0.002);
     }
-    finish(sound, 0.0015, 0.004, 0.45, rate);
+    finish(sound, 0.0015, 0.004, 0.85, rate);
     return sound;
 }
 
@@ -220,7 +217,7 @@ Signal rocketLaunch(size_t sampleCount, double rate)
                        level +
                    0.6 * ignition;
     }
-    finish(sound, 0.002, 0.05, 0.85, rate);
+    finish(sound, 0.002, 0.05, 0.90, rate);
     return sound;
 }
 

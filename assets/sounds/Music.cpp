@@ -314,7 +314,7 @@ Signal makeMusic(size_t sampleCount, double rate)
     addArpeggio(music);
     addDrums(music);
     Signal out = music.take();
-    normalise(out, 0.72);
+    normalise(out, 0.40); // every effect and voice stands at least 6 dB over it
     return out;
 }
 

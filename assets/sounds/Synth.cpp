@@ -150,6 +150,15 @@ void normalise(Signal& signal, double peak)
     }
 }
 
+void saturate(Signal& signal, double drive, double peak)
+{
+    normalise(signal, 1.0);
+    for (double& x : signal) {
+        x = drive * x / (1.0 + std::abs(drive * x));
+    }
+    normalise(signal, peak);
+}
+
 void mixInto(Signal& out, size_t start, const Signal& sound, double gain)
 {
     for (size_t i = 0; i < sound.size() && start + i < out.size(); ++i) {

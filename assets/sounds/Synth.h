@@ -99,6 +99,10 @@ double peakOf(const Signal& signal);
 // Scales the signal so that its largest magnitude is `peak`.
 void normalise(Signal& signal, double peak);
 
+// Rounds off loud peaks (drive > 1 thickens the sound and makes it louder for its peak) and
+// scales the result to `peak`.
+void saturate(Signal& signal, double drive, double peak);
+
 // Adds `sound` times `gain` into `out` from sample `start` on, dropping what falls past the end.
 void mixInto(Signal& out, size_t start, const Signal& sound, double gain);
 

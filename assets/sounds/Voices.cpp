@@ -134,6 +134,7 @@ Signal fitSpeech(const Recording& recording, size_t sampleCount, double rate)
     }
     speech = resample(speech, recording.rate, rate);
     compress(speech, rate);
+    saturate(speech, 1.5, 1.0); // the peaks of single waves, which the compressor lets through
     fadeIn(speech, 0.005, rate);
     fadeOut(speech, 0.02, rate);
     normalise(speech, 0.85);

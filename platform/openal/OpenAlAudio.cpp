@@ -6,7 +6,9 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform {
 
@@ -23,41 +25,49 @@ struct Samples {
     }
 };
 
+// What every source of a device shares: its pause while idle (nullptr when it has none) and its
+// resampler (-1 for the library's default).
+struct SourceSetup {
+    IdleDevicePause* idle = nullptr;
+    int resampler = -1;
+};
+
 class OpenAlBuffer : public SoundBuffer {
 public:
-    // `idle` is the device's pause while idle, or nullptr when it has none.
-    OpenAlBuffer(std::shared_ptr<Samples> samples, ALuint source, IdleDevicePause* idle)
-        : samples_(std::move(samples)), source_(source), idle_(idle)
+    OpenAlBuffer(std::shared_ptr<Samples> samples, ALuint source, SourceSetup setup)
+        : samples_(std::move(samples)), source_(source), setup_(setup)
     {
         alSourcei(source_, AL_BUFFER, static_cast<ALint>(samples_->buffer));
         alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE); // pan is a position beside the listener
-        if (idle_)
-            idle_->add(source_);
+        if (setup_.resampler >= 0)
+            alSourcei(source_, AL_SOURCE_RESAMPLER_SOFT, setup_.resampler);
+        if (setup_.idle)
+            setup_.idle->add(source_);
     }
     ~OpenAlBuffer() override
     {
-        if (idle_)
-            idle_->remove(source_);
+        if (setup_.idle)
+            setup_.idle->remove(source_);
         alSourceStop(source_);
         alDeleteSources(1, &source_);
     }
 
-    static std::unique_ptr<SoundBuffer> make(std::shared_ptr<Samples> samples, IdleDevicePause* idle)
+    static std::unique_ptr<SoundBuffer> make(std::shared_ptr<Samples> samples, SourceSetup setup)
     {
         alGetError();
         ALuint source = 0;
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR)
             return nullptr;
-        return std::make_unique<OpenAlBuffer>(std::move(samples), source, idle);
+        return std::make_unique<OpenAlBuffer>(std::move(samples), source, setup);
     }
 
-    std::unique_ptr<SoundBuffer> duplicate() override { return make(samples_, idle_); }
+    std::unique_ptr<SoundBuffer> duplicate() override { return make(samples_, setup_); }
     void play(bool looped) override
     {
         alSourcei(source_, AL_LOOPING, looped ? AL_TRUE : AL_FALSE);
-        if (idle_)
-            idle_->play(source_);
+        if (setup_.idle)
+            setup_.idle->play(source_);
         else
             alSourcePlay(source_);
     }
@@ -89,7 +99,7 @@ public:
 private:
     std::shared_ptr<Samples> samples_;
     ALuint source_;
-    IdleDevicePause* idle_;
+    SourceSetup setup_;
 };
 
 ALenum alFormat(const SoundFormat& format)
@@ -117,7 +127,45 @@ void switchOffLimiter(ALCdevice* device, std::vector<int>& attributes)
 // then the device queue (about two updates) carries it to the speakers.
 constexpr int MixerRefresh = 50;
 
+// The current context's best sinc resampler, or -1 when the library offers no choice of them.
+int findSincResampler()
+{
+    if (!alIsExtensionPresent("AL_SOFT_source_resampler"))
+        return -1;
+    const auto nameOf = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+    if (!nameOf)
+        return -1;
+    std::vector<std::string> names;
+    const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+    for (ALint i = 0; i < count; ++i) {
+        const ALchar* name = nameOf(AL_RESAMPLER_NAME_SOFT, i);
+        names.emplace_back(name ? name : "");
+    }
+    return bestSincResampler(names);
+}
+
 } // namespace
+
+int bestSincResampler(const std::vector<std::string>& names)
+{
+    int best = -1;
+    long bestOrder = 0;
+    bool bestFast = true;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string lower = names[i];
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower.find("sinc") == std::string::npos)
+            continue;
+        const long order = std::strtol(lower.c_str(), nullptr, 10); // "23rd order Sinc": 23
+        const bool fast = lower.find("fast") != std::string::npos;
+        if (best < 0 || order > bestOrder || (order == bestOrder && bestFast && !fast)) {
+            best = static_cast<int>(i);
+            bestOrder = order;
+            bestFast = fast;
+        }
+    }
+    return best;
+}
 
 IdleDevicePause::IdleDevicePause(ALCdevice* device, Clock::duration delay, bool watch)
     : device_(device), delay_(delay),
@@ -233,6 +281,8 @@ bool OpenAlAudio::makeContext(const std::vector<int>& attributes)
         close();
         return false;
     }
+    alListenerf(AL_GAIN, MixGain);
+    resampler_ = findSincResampler();
     return true;
 }
 
@@ -292,7 +342,7 @@ std::unique_ptr<SoundBuffer> OpenAlAudio::createBuffer(const SoundFormat& format
     alBufferData(block->buffer, layout, samples.data(), static_cast<ALsizei>(usable), format.sampleRate);
     if (alGetError() != AL_NO_ERROR)
         return nullptr;
-    return OpenAlBuffer::make(std::move(block), idle_.get());
+    return OpenAlBuffer::make(std::move(block), {idle_.get(), resampler_});
 }
 
 } // namespace platform

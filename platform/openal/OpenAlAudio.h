@@ -11,10 +11,17 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace platform {
+
+// The best of OpenAL Soft's resamplers that filter with a windowed sinc, given their names in the
+// library's order: the highest order, a full one before a "fast" one of the same order. Such a
+// resampler removes the images a 22 kHz wave leaves above 11 kHz when played at 44.1 kHz, which
+// the linear default lets through as whistles and hiss. -1 when none is a sinc one.
+int bestSincResampler(const std::vector<std::string>& names);
 
 // Pauses a playback device once none of its sources has played for a while, so that a game
 // with nothing to play costs no mixing, and wakes it before the next play. Sounds are never cut:
@@ -59,6 +66,9 @@ class OpenAlAudio : public AudioDevice {
 public:
     // How long every source must have been silent before the device pauses.
     static constexpr std::chrono::milliseconds IdleDelay{1000};
+    // The gain of the whole mix. The output limiter is off, so the mix keeps its own headroom:
+    // music, both guns, an explosion and a voice at once stay below full scale.
+    static constexpr float MixGain = 0.5f;
 
     // `watchIdle` off leaves pausing to checkIdle(), for tests that set the time themselves.
     explicit OpenAlAudio(bool watchIdle = true) : watchIdle_(watchIdle) {}
@@ -89,6 +99,7 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::unique_ptr<IdleDevicePause> idle_;
+    int resampler_ = -1; // the one every source uses, or -1 for the library's default
 };
 
 } // namespace platform

@@ -193,6 +193,130 @@ TEST(PicturesGenerator, KeyedPicturesHaveNoAccidentalHoles)
         }
 }
 
+// How bright a colour looks, from 0 to 255.
+double brightness(TColor color)
+{
+    return 0.299 * (color & 0xFF) + 0.587 * (color >> 8 & 0xFF) + 0.114 * (color >> 16 & 0xFF);
+}
+
+// What a pattern of a keyed picture shows: its pixels that are not the key.
+struct Shown {
+    int Pixels = 0;
+    double MeanBrightness = 0;
+};
+
+Shown shownIn(const DibImage& image, TColor key, int left, int width)
+{
+    Shown shown;
+    double sum = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = left; x < left + width; ++x)
+            if (const TColor pixel = image.Pixel(x, y); pixel != key) {
+                ++shown.Pixels;
+                sum += brightness(pixel);
+            }
+    shown.MeanBrightness = shown.Pixels > 0 ? sum / shown.Pixels : 0;
+    return shown;
+}
+
+// With the usual downed time of 20 ticks player 1 sees patterns 1 to 10 (half a pattern a tick)
+// and player 2 patterns 0 to 19 (one a tick): each must see the flash and the fireball go to
+// dark smoke, and no pattern may be empty, however long a downed time shows them.
+TEST(PicturesGenerator, ExplosionRunsFromFireballToSmokeWithinWhatBothPlayersSee)
+{
+    const PictureItemRecord boom = readList("Images.pictures")[5];
+    const DibImage strip = boom.Picture.Decode();
+    std::vector<Shown> patterns;
+    for (int f = 0; f < 30; ++f)
+        patterns.push_back(shownIn(strip, boom.TransparentColor, f * 64, 64));
+
+    for (int f = 0; f < 30; ++f)
+        EXPECT_GE(patterns[f].Pixels, 40) << "pattern " << f << " is (almost) blank";
+    // Fireball (2 to 5) well above smoke (8 to 10), both halves of the arc inside 1 to 10; by 8
+    // the fire has gone to grey smoke (fire glows above 120, smoke stays below 100).
+    for (int fire = 2; fire <= 5; ++fire)
+        for (int smoke = 8; smoke <= 10; ++smoke)
+            EXPECT_GT(patterns[fire].MeanBrightness, patterns[smoke].MeanBrightness + 50) << fire << " against " << smoke;
+    for (int smoke = 8; smoke <= 10; ++smoke)
+        EXPECT_LT(patterns[smoke].MeanBrightness, 100) << "pattern " << smoke << " still burns";
+    for (int f = 0; f <= 1; ++f)
+        EXPECT_GT(patterns[f].MeanBrightness, 200) << "the flash, pattern " << f;
+    // The smoke thins out after pattern 10 rather than stopping there.
+    EXPECT_GT(patterns[10].Pixels, 2 * patterns[29].Pixels);
+}
+
+// Shots and flying rockets are small and cross both sky and clouds: each has a light core and is
+// ringed in dark, every pixel next to the see-through ones being dark.
+TEST(PicturesGenerator, ShotsAndRocketsHaveALightCoreAndADarkEdge)
+{
+    std::vector<PictureItemRecord> sprites{readList("Images.pictures")[2]};
+    const std::vector<PictureItemRecord> rockets = readList("Rocket.pictures");
+    sprites.insert(sprites.end(), rockets.begin() + 1, rockets.end());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? std::string("shot") : "rocket heading " + std::to_string(i));
+        const DibImage image = sprites[i].Picture.Decode();
+        const TColor key = sprites[i].TransparentColor;
+        const auto isKey = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= image.Width || y >= image.Height || image.Pixel(x, y) == key;
+        };
+        int light = 0, warm = 0;
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x) {
+                if (isKey(x, y))
+                    continue;
+                const TColor pixel = image.Pixel(x, y);
+                light += brightness(pixel) > 200;
+                warm += (pixel & 0xFF) > 240 && (pixel >> 8 & 0xFF) > 180 && (pixel & 0xFF) > (pixel >> 16 & 0xFF) + 30;
+                if (isKey(x - 1, y) || isKey(x + 1, y) || isKey(x, y - 1) || isKey(x, y + 1)) {
+                    EXPECT_LT(brightness(pixel), 80) << "edge pixel " << x << "," << y;
+                }
+            }
+        EXPECT_GE(light, 4);
+        // The shot's core and the rocket's flame burn yellow-white.
+        EXPECT_GE(warm, 3);
+    }
+}
+
+// The menu shifts each row of the logo sideways in a wave, which tears small see-through holes
+// (the insides of the letters, the gaps between them) into combs: the lettering sits on one dark
+// plate, and every see-through pixel is reached from the picture's edge.
+TEST(PicturesGenerator, LogoHasNoSeeThroughHolesInsideTheLettering)
+{
+    const PictureItemRecord logo = readList("Images.pictures")[0];
+    const DibImage image = logo.Picture.Decode();
+    std::vector<bool> reached(image.Pixels.size(), false);
+    std::vector<std::pair<int, int>> open;
+    const auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.Width || y >= image.Height)
+            return;
+        const size_t at = static_cast<size_t>(y) * image.Width + x;
+        if (reached[at] || image.Pixels[at] != logo.TransparentColor)
+            return;
+        reached[at] = true;
+        open.emplace_back(x, y);
+    };
+    for (int x = 0; x < image.Width; ++x) {
+        visit(x, 0);
+        visit(x, image.Height - 1);
+    }
+    for (int y = 0; y < image.Height; ++y) {
+        visit(0, y);
+        visit(image.Width - 1, y);
+    }
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        visit(x - 1, y);
+        visit(x + 1, y);
+        visit(x, y - 1);
+        visit(x, y + 1);
+    }
+    size_t holes = 0;
+    for (size_t i = 0; i < image.Pixels.size(); ++i)
+        holes += image.Pixels[i] == logo.TransparentColor && !reached[i];
+    EXPECT_EQ(holes, 0u);
+}
+
 TEST(PicturesGenerator, LauncherFaceIsCutByPureRedAndKeepsTheEntriesInside)
 {
     const std::vector<uint8_t> file = readFile(committedFolder + "/launcher.bmp");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,69 @@ int sampleAt(const WaveData& wave, int bits, size_t i)
 WaveData committed(size_t index)
 {
     return readWave(readFile(fs::path(FERROWIND_BUILTIN_DIR) / waveName(index)));
+}
+
+// The samples of committed wave `index`, as fractions of full scale.
+std::vector<double> samplesOf(size_t index)
+{
+    const int bits = expectedWaves[index].bits;
+    const WaveData wave = committed(index);
+    const double fullScale = bits == 8 ? 128.0 : 32768.0;
+    std::vector<double> samples(wave.Samples.size() / static_cast<size_t>(bits / 8));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = sampleAt(wave, bits, i) / fullScale;
+    }
+    return samples;
+}
+
+// How loud a sound is while it sounds, in dB of full scale: the RMS of its 10 ms blocks that are
+// within 20 dB of its loudest one, so the silence around a shot or between words does not count.
+double loudness(const std::vector<double>& samples, int rate)
+{
+    const size_t block = static_cast<size_t>(rate / 100);
+    std::vector<double> powers;
+    for (size_t start = 0; start + block <= samples.size(); start += block) {
+        double sum = 0.0;
+        for (size_t i = start; i < start + block; ++i) {
+            sum += samples[i] * samples[i];
+        }
+        powers.push_back(sum / static_cast<double>(block));
+    }
+    const double loudest = *std::max_element(powers.begin(), powers.end());
+    double sum = 0.0;
+    size_t count = 0;
+    for (double power : powers) {
+        if (power >= loudest / 100.0) {
+            sum += power;
+            ++count;
+        }
+    }
+    return 10.0 * std::log10(sum / static_cast<double>(count));
+}
+
+// The share of a sound's energy between `low` and `high` Hz (a plain DFT: the sounds are short).
+double energyShare(const std::vector<double>& samples, int rate, double low, double high)
+{
+    const size_t n = samples.size();
+    const double pi = 3.14159265358979323846;
+    double inBand = 0.0;
+    double total = 0.0;
+    for (size_t k = 1; k < n / 2; ++k) {
+        double re = 0.0;
+        double im = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const double angle = 2.0 * pi * static_cast<double>(k * i % n) / static_cast<double>(n);
+            re += samples[i] * std::cos(angle);
+            im -= samples[i] * std::sin(angle);
+        }
+        const double power = re * re + im * im;
+        const double frequency = static_cast<double>(k) * rate / static_cast<double>(n);
+        total += power;
+        if (frequency >= low && frequency <= high) {
+            inBand += power;
+        }
+    }
+    return inBand / total;
 }
 
 // A recording in the form the speech synthesiser writes: PCM, mono, 22050 Hz.
@@ -230,6 +294,24 @@ TEST(BuiltinWavesTest, MusicLoopsWithoutAClick)
     EXPECT_LE(seam, 6);
     // The first sample is near silence too, so the first play does not start with a click.
     EXPECT_LE(std::abs(sampleAt(music, 8, 0)), 6);
+}
+
+// Every effect and voice stands at least 6 dB over the music while it sounds, so a shot or a
+// taunt is heard through it; the mix plays them all at one gain.
+TEST(BuiltinWavesTest, EffectsAndVoicesStandOverTheMusic)
+{
+    const double music = loudness(samplesOf(0), expectedWaves[0].rate);
+    for (size_t i = 1; i < expectedWaves.size(); ++i) {
+        SCOPED_TRACE(waveName(i));
+        EXPECT_GE(loudness(samplesOf(i), expectedWaves[i].rate) - music, 6.0);
+    }
+}
+
+// The shot is a crack where small speakers play (1-4 kHz), not a thump or a thin tick.
+TEST(BuiltinWavesTest, ShotSoundsWhereSmallSpeakersPlay)
+{
+    constexpr size_t shot = 5;
+    EXPECT_GE(energyShare(samplesOf(shot), expectedWaves[shot].rate, 1000.0, 4000.0), 0.6);
 }
 
 TEST(BuiltinWavesTest, LaughAndArmourBonusShareTheirSamples)

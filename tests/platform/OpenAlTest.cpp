@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -98,6 +100,70 @@ TEST(OpenAlTest, EightBitSamplesAreUnsignedAndSixteenBitSigned)
         else
             EXPECT_GT(middle * sign, 8000) << bits << " bits";
     }
+}
+
+// The resampler lists of several library versions: the highest-order sinc wins, a full one
+// before a "fast" one of the same order, wherever the list puts them.
+TEST(OpenAlTest, BestSincResamplerIsTheHighestOrderFullOne)
+{
+    struct Case {
+        std::vector<std::string> names;
+        int best;
+    };
+    const std::vector<Case> cases{
+        {{"Nearest", "Linear", "Cubic", "11th order Sinc", "23rd order Sinc"}, 4},
+        {{"Nearest", "Linear", "Cubic", "11th order Sinc (fast)", "11th order Sinc", "23rd order Sinc (fast)", "23rd order Sinc"}, 6},
+        {{"23rd order Sinc", "23rd order Sinc (fast)", "11th order Sinc"}, 0},
+        {{"Linear", "23rd order sinc (fast)", "11th order Sinc"}, 1},
+        {{"Nearest", "Linear", "Cubic"}, -1},
+        {{}, -1},
+    };
+    for (const Case& c : cases) {
+        std::string list;
+        for (const std::string& name : c.names)
+            list += name + "; ";
+        EXPECT_EQ(platform::bestSincResampler(c.names), c.best) << list;
+    }
+}
+
+// Power of the frequency at bin `k` of an `n`-sample block (both whole, so nothing leaks).
+double binPower(const std::vector<int16_t>& samples, size_t n, size_t k)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double angle = 2.0 * M_PI * static_cast<double>(k * i % n) / static_cast<double>(n);
+        re += samples[i] * std::cos(angle);
+        im -= samples[i] * std::sin(angle);
+    }
+    return (re * re + im * im) / (static_cast<double>(n) * n);
+}
+
+// A 22 kHz wave played at 44.1 kHz: its 5 kHz tone comes out whole, at the mix's gain, and its
+// image at 22050 - 5000 Hz, which a linear resampler leaves at about -20 dB, is gone.
+TEST(OpenAlTest, WavesAreResampledWithoutImagesAndMixedWithHeadroom)
+{
+    platform::OpenAlAudio audio;
+    if (!audio.openLoopback(44100))
+        GTEST_SKIP() << "no loopback device";
+    std::vector<uint8_t> tone;
+    for (int i = 0; i < 22050; ++i) {
+        const auto sample = static_cast<int16_t>(std::lround(16384.0 * std::sin(2.0 * M_PI * 5000.0 * i / 22050.0)));
+        tone.push_back(static_cast<uint8_t>(sample & 0xFF));
+        tone.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
+    }
+    auto buffer = audio.createBuffer({1, 22050, 16}, tone);
+    ASSERT_NE(buffer, nullptr);
+    buffer->play(true);
+    std::vector<int16_t> mixed(4410); // 0.1 s: 10 Hz a bin
+    audio.render(mixed);              // past the start
+    audio.render(mixed);
+
+    const double amplitude = std::sqrt(binPower(mixed, mixed.size(), 500)) * 2.0;
+    EXPECT_NEAR(amplitude / 16384.0, platform::OpenAlAudio::MixGain, 0.02);
+    if (!alIsExtensionPresent("AL_SOFT_source_resampler"))
+        GTEST_SKIP() << "the library offers no choice of resampler";
+    const double image = 10.0 * std::log10(binPower(mixed, mixed.size(), 1705) / binPower(mixed, mixed.size(), 500));
+    EXPECT_LT(image, -60.0) << "the image at 17050 Hz, in dB under the tone";
 }
 
 } // namespace
