@@ -82,8 +82,8 @@ float lightFromUpperLeft(float nx, float ny, float nz)
     return clamp01((facing + 0.2f) / 1.2f); // light scattered in the cloud reaches round its edge
 }
 
-// What a cloud shows at one point: whether it is there, and how deep its surface stands (0 where
-// it is not).
+// What a cloud shows at one point: whether it is there, how near the viewer its surface stands,
+// and how much sunlight that surface catches.
 struct CloudPoint {
     bool inside = false;
     float depth = 0;
@@ -171,8 +171,8 @@ Layer drawCloud(int width, int height, uint32_t seed)
 }
 
 // The game stretches this picture over the whole screen, two to three times its size, so it is
-// painted in broad strokes only: smooth gradients and cumulus whose smallest puffs are still some
-// ten pixels across. The clouds grow bigger and gather toward the horizon; the upper sky stays
+// painted in broad strokes only: smooth gradients and cumulus whose smallest puffs, on the far
+// clouds, are still some five pixels across. The clouds grow bigger and gather toward the horizon; the upper sky stays
 // mostly open.
 Layer drawSkyBackground()
 {
