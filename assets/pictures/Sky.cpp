@@ -172,8 +172,8 @@ Layer drawCloud(int width, int height, uint32_t seed)
 
 // The game stretches this picture over the whole screen, two to three times its size, so it is
 // painted in broad strokes only: smooth gradients and cumulus whose smallest puffs, on the far
-// clouds, are still some five pixels across. The clouds grow bigger and gather toward the horizon; the upper sky stays
-// mostly open.
+// clouds, are still some five pixels across. The clouds grow bigger and gather toward the
+// horizon; the upper sky stays mostly open.
 Layer drawSkyBackground()
 {
     constexpr int width = 450, height = 334;
