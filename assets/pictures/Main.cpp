@@ -97,7 +97,7 @@ std::vector<PictureItemRecord> skyList()
 
 std::vector<PictureItemRecord> backgroundList()
 {
-    return {item("", 0, backgroundKey, opaqueDib(drawSkyBackground()), false)};
+    return {item("", 0, backgroundKey, ditheredOpaqueDib(drawSkyBackground()), false)};
 }
 
 std::vector<PictureItemRecord> rocketList()

@@ -452,4 +452,37 @@ DibImage opaqueDib(const Layer& layer)
     return image;
 }
 
+namespace {
+
+// The 4 x 4 ordered-dither thresholds, from 0 to 1.
+float bayerThreshold(int x, int y)
+{
+    static const int order[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (order[y & 3][x & 3] + 0.5f) / 16.0f;
+}
+
+// A channel from 0 to 1 dithered to `bits` bits, stored as the byte the game turns back into
+// that step: the step in the high bits, repeated in the low ones.
+uint32_t ditheredChannel(float value, int bits, float threshold)
+{
+    const int top = (1 << bits) - 1;
+    const int step = std::clamp(static_cast<int>(std::floor(clamp01(value) * top + threshold)), 0, top);
+    return static_cast<uint32_t>(step << (8 - bits) | step >> (2 * bits - 8));
+}
+
+} // namespace
+
+DibImage ditheredOpaqueDib(const Layer& layer)
+{
+    DibImage image{layer.width(), layer.height(), 24, {}, {}};
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x) {
+            const Rgba& p = layer.at(x, y);
+            const float threshold = bayerThreshold(x, y);
+            image.Pixels.push_back(ditheredChannel(p.r, 5, threshold) | ditheredChannel(p.g, 6, threshold) << 8 |
+                                   ditheredChannel(p.b, 5, threshold) << 16);
+        }
+    return image;
+}
+
 } // namespace pictures

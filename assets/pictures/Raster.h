@@ -121,5 +121,8 @@ DibImage keyedDib(const Layer& layer, TColor key);
 DibImage keyedIndexedDib(const Layer& layer, TColor key);
 // An opaque 24-bit picture of a layer that covers every pixel.
 DibImage opaqueDib(const Layer& layer);
+// The same with every colour put on a step of the game's 16-bit pixels by an ordered dither, so a
+// smooth gradient keeps its smoothness instead of breaking into bands there.
+DibImage ditheredOpaqueDib(const Layer& layer);
 
 } // namespace pictures

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -274,6 +275,53 @@ TEST(PicturesGenerator, ShotsAndRocketsHaveALightCoreAndADarkEdge)
         EXPECT_GE(light, 4);
         // The shot's core and the rocket's flame burn yellow-white.
         EXPECT_GE(warm, 3);
+    }
+}
+
+// The match draws its white scores and clock over the sky background stretched to 1024 x 768: under
+// each of them (areas in screen pixels) the sky and its clouds stay well darker than white.
+TEST(PicturesGenerator, SkyBackgroundStaysDarkerThanWhiteUnderTheScoresAndTheClock)
+{
+    const DibImage sky = readList("BackGround.pictures")[0].Picture.Decode();
+    const struct {
+        const char* Name;
+        int Left, Top, Right, Bottom;
+    } areas[] = {
+        {"top left score", 20, 10, 70, 66},      {"top right score", 934, 10, 1010, 66},
+        {"clock", 457, 10, 575, 66},             {"bottom left score", 20, 698, 110, 754},
+        {"bottom right score", 934, 698, 1010, 754},
+    };
+    for (const auto& area : areas) {
+        double brightest = 0;
+        for (int y = area.Top * sky.Height / 768; y <= area.Bottom * sky.Height / 768; ++y)
+            for (int x = area.Left * sky.Width / 1024; x <= area.Right * sky.Width / 1024; ++x)
+                brightest = std::max(brightest, brightness(sky.Pixel(x, y)));
+        EXPECT_LE(brightest, 215) << area.Name;
+    }
+}
+
+// Both cloud sprites are lit from above and shaded beneath: along their outline, the top edge of
+// each column is clearly brighter than its bottom edge.
+TEST(PicturesGenerator, CloudSpritesHaveLitTopsAndShadedUndersides)
+{
+    for (const PictureItemRecord& cloud : readList("sky.pictures")) {
+        const DibImage image = cloud.Picture.Decode();
+        double tops = 0, bottoms = 0;
+        int columns = 0;
+        for (int x = 0; x < image.Width; ++x) {
+            int top = 0, bottom = image.Height - 1;
+            while (top < image.Height && image.Pixel(x, top) == cloud.TransparentColor)
+                ++top;
+            if (top == image.Height)
+                continue;
+            while (image.Pixel(x, bottom) == cloud.TransparentColor)
+                --bottom;
+            tops += brightness(image.Pixel(x, top));
+            bottoms += brightness(image.Pixel(x, bottom));
+            ++columns;
+        }
+        ASSERT_GT(columns, image.Width / 2) << "a cloud fills most of its picture's width";
+        EXPECT_GT(tops / columns, bottoms / columns + 40) << image.Width << " x " << image.Height;
     }
 }
 
