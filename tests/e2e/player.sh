@@ -134,15 +134,27 @@ start_easy_match() {
     press Return match_screen "match after Легко"
 }
 
-# 1. The launcher: 223 x 191, its corners cut out to show the root behind, its face in the middle.
+# 1. The launcher: 223 x 191, its face shown whole once it has opened, and the corners of its
+# rectangle cut out, showing the root behind.
 start_program
 eval "$(xdotool getwindowgeometry --shell "$launcher")"
 [ "$WIDTH" = 223 ] && [ "$HEIGHT" = 191 ] || fail "launcher is ${WIDTH}x${HEIGHT}"
 launcher_x=$X launcher_y=$Y
-launcher_shown() { ! pixel_near $((launcher_x + 111)) $((launcher_y + 95)) "$white"; }
-wait_for launcher_shown "launcher's face"
-pixel_near "$launcher_x" "$launcher_y" "$white" || fail_on_screen "the launcher's corner is not cut out"
-pixel_near $((launcher_x + 222)) $((launcher_y + 190)) "$white" || fail_on_screen "the launcher's corner is not cut out"
+corners=("0 0" "222 0" "0 190" "222 190")
+insides=("8 8" "214 8" "8 182" "214 182") # the face, just inside each corner's curve
+launcher_open() {
+    local point x y
+    for point in "${insides[@]}" "111 95"; do
+        read -r x y <<<"$point"
+        pixel_near $((launcher_x + x)) $((launcher_y + y)) "$white" && return 1
+    done
+    return 0
+}
+wait_for launcher_open "launcher's whole face"
+for point in "${corners[@]}"; do
+    read -r x y <<<"$point"
+    pixel_near $((launcher_x + x)) $((launcher_y + y)) "$white" || fail_on_screen "the launcher's corner $point is not cut out"
+done
 
 # 2. "Начать игру": the skins folders and list, and the game over the whole screen.
 start_game
