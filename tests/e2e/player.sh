@@ -150,7 +150,16 @@ launcher_open() {
     done
     return 0
 }
+# Opened, the face stays as it is from one screenshot to the next.
+launcher_still() {
+    local face
+    face=$(convert "$shot" -crop "223x191+$launcher_x+$launcher_y" +repage -format %# info:)
+    [ "$face" = "${last_face:-}" ] && return 0
+    last_face=$face
+    return 1
+}
 wait_for launcher_open "launcher's whole face"
+wait_for launcher_still "launcher at rest after opening"
 for point in "${corners[@]}"; do
     read -r x y <<<"$point"
     pixel_near $((launcher_x + x)) $((launcher_y + y)) "$white" || fail_on_screen "the launcher's corner $point is not cut out"
