@@ -84,14 +84,15 @@ end_screen() {
 # The sky of a match: neither the menus' colours nor black.
 match_screen() { [ "$(share 0 170 1024 598 "$back_colour")" -lt 5 ] && [ "$(share 0 0 1024 768 "$black")" -lt 20 ]; }
 
-# Red pixels above the start line of the planes, where only player 1's plane flies up.
+# Red pixels above the start line of the planes, where only player 1's plane flies up (until the
+# first bonus, whose rocket is red too, comes out after 12.5 s).
 red_plane_high() {
     [ "$(colours 0 0 1024 600 | awk '$2 > 170 && $3 < 80 && $4 < 80 { n += $1 } END { print n + 0 }')" -ge 20 ]
 }
 
-# Polls the screen for up to twenty seconds until the check holds.
-wait_for() { # check description
-    for _ in $(seq 100); do
+# Polls the screen until the check holds, for up to twenty seconds or the given number of tries.
+wait_for() { # check description [tries]
+    for _ in $(seq "${3:-100}"); do
         take_shot
         "$1" && return 0
         kill -0 "$pid" 2>/dev/null || fail_on_screen "the program died waiting for $2"
@@ -112,9 +113,10 @@ answer_message() { # expected first line
     local box text
     box=$(find_window "Внимание") || fail_on_screen "no message box (expected \"$1\")"
     eval "$(xdotool getwindowgeometry --shell "$box")"
+    # Until the clicks are heard, the selection may still hold an earlier box's text.
     for _ in $(seq 20); do
         xdotool mousemove $((X + WIDTH / 2)) $((Y + 18)) click --repeat 3 --delay 80 1
-        text=$(xclip -o 2>/dev/null) && [ -n "$text" ] && break
+        text=$(xclip -o 2>/dev/null) && [ "$text" = "$1" ] && break
         sleep 0.2
     done
     [ "$text" = "$1" ] || fail_on_screen "the message box says \"$text\", not \"$1\""
@@ -192,8 +194,19 @@ answer_message "Доступна только настройка управле�
 options=$(find_window "Настройки") || fail_on_screen "the options dialog did not appear"
 options_drawn() { [ "$(share 0 170 1024 598 "0 128 128")" -ge 40 ]; }
 wait_for options_drawn "options dialog on screen"
-click_in "$options" 655 138 # player 1's "Вверх" box
-xdotool key i
+# Player 1's "Вверх" row: its name box takes the key, its code box (read-only) shows the code.
+eval "$(xdotool getwindowgeometry --shell "$options")"
+code_box() { convert "$shot" -crop "24x14+$((X + 718))+$((Y + 131))" +repage -format %# info:; }
+take_shot
+old_code=$(code_box)
+for _ in $(seq 10); do
+    click_in "$options" 655 138
+    xdotool key i
+    sleep 0.2
+    take_shot
+    [ "$(code_box)" != "$old_code" ] && break
+done
+[ "$(code_box)" != "$old_code" ] || fail_on_screen "the key was not taken in player 1's Вверх box"
 click_in "$options" 232 545 # "Применить"
 for _ in $(seq 100); do
     xdotool search --onlyvisible --name '^Настройки$' >/dev/null 2>&1 || break
@@ -206,7 +219,7 @@ wait_for main_menu "main menu after the options"
 xdotool key Up # the selection back on "Играть"
 start_easy_match
 xdotool keydown i
-wait_for red_plane_high "plane of player 1 flying up on the new key"
+wait_for red_plane_high "plane of player 1 flying up on the new key" 25
 xdotool keyup i
 
 # 6. Closed from the pause menu; GAME.INI holds the award and the new key.
