@@ -196,7 +196,8 @@ options_drawn() { [ "$(share 0 170 1024 598 "0 128 128")" -ge 40 ]; }
 wait_for options_drawn "options dialog on screen"
 # Player 1's "Вверх" row: its name box takes the key, its code box (read-only) shows the code.
 eval "$(xdotool getwindowgeometry --shell "$options")"
-code_box() { convert "$shot" -crop "24x14+$((X + 718))+$((Y + 131))" +repage -format %# info:; }
+options_x=$X options_y=$Y
+code_box() { convert "$shot" -crop "24x14+$((options_x + 718))+$((options_y + 131))" +repage -format %# info:; }
 take_shot
 old_code=$(code_box)
 for _ in $(seq 10); do
