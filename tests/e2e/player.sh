@@ -40,14 +40,15 @@ colours() { # x y width height
         sed -E 's/^ *([0-9]+): *\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/'
 }
 
-# Per cent of a rectangle's pixels near a colour (the screen's 16-bit pixels round colours).
-share() { # x y width height "red green blue"
-    local r g b
-    read -r r g b <<<"$5"
-    colours "$1" "$2" "$3" "$4" | awk -v r="$r" -v g="$g" -v b="$b" -v all=$(($3 * $4)) '
-        function near(x, y) { return x - y <= 24 && y - x <= 24 }
-        near($2, r) && near($3, g) && near($4, b) { n += $1 }
-        END { print int(100 * n / all) }'
+# Per cent of a rectangle's pixels near one of the colours (the screen's 16-bit pixels round them).
+share() { # x y width height "red green blue"...
+    local x=$1 y=$2 width=$3 height=$4
+    shift 4
+    colours "$x" "$y" "$width" "$height" | awk -v wanted="$*" -v all=$((width * height)) '
+        BEGIN { n = split(wanted, c, " ") }
+        function near(a, b) { return a - b <= 24 && b - a <= 24 }
+        { for (i = 1; i < n; i += 3) if (near($2, c[i]) && near($3, c[i + 1]) && near($4, c[i + 2])) { sum += $1; next } }
+        END { print int(100 * sum / all) }'
 }
 
 pixel_near() { [ "$(share "$1" "$2" 1 1 "$3")" = 100 ]; }
@@ -57,8 +58,7 @@ rows_with_text() { # x y...
     local x=$1 y found=()
     shift
     for y in "$@"; do
-        [ $(($(share "$x" $((y + 20)) 200 30 "$item_colour") + $(share "$x" $((y + 20)) 200 30 "$white"))) -ge 3 ] &&
-            found+=("$y")
+        [ "$(share "$x" $((y + 20)) 200 30 "$item_colour" "$white")" -ge 3 ] && found+=("$y")
     done
     echo "${found[*]}"
 }
