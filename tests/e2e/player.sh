@@ -107,6 +107,15 @@ press() { # key check description
     wait_for "$2" "$3"
 }
 
+# Waits up to ten seconds for the window of that name to go.
+wait_for_close() { # name failure
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail_on_screen "$2"
+}
+
 # A message box of the game: its first line (selected with the mouse, read from the selection),
 # then OK.
 answer_message() { # expected first line
@@ -121,11 +130,7 @@ answer_message() { # expected first line
     done
     [ "$text" = "$1" ] || fail_on_screen "the message box says \"$text\", not \"$1\""
     xdotool key Return
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Внимание$' >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail_on_screen "the message box stayed open after Return"
+    wait_for_close "Внимание" "the message box stayed open after Return"
 }
 
 # A match against the computer on "Легко", from the main menu.
@@ -209,11 +214,7 @@ for _ in $(seq 10); do
 done
 [ "$(code_box)" != "$old_code" ] || fail_on_screen "the key was not taken in player 1's Вверх box"
 click_in "$options" 232 545 # "Применить"
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Настройки$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^Настройки$' >/dev/null 2>&1 && fail_on_screen "the options dialog stayed open"
+wait_for_close "Настройки" "the options dialog stayed open after Применить"
 wait_for main_menu "main menu after the options"
 
 # The next match: held, the new key turns player 1's plane up from the bottom of the sky.
