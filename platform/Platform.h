@@ -3,6 +3,7 @@
 // window system, the video and sound devices, the clock and the random generator only through
 // these interfaces; there is a desktop implementation (Qt, OpenAL) and a headless one (tests,
 // ferrowind-sim, benchmarks).
+#include "Gamepad.h"
 #include "PixelBuffer.h"
 #include "Random.h"
 #include "VirtualKeys.h"
@@ -174,6 +175,7 @@ public:
     virtual DisplayDevice& display() = 0;
     virtual LockKeys& lockKeys() = 0;
     virtual AudioDevice& audio() = 0;
+    virtual Gamepads& gamepads() = 0;
     virtual std::unique_ptr<Window> createGameWindow() = 0;
 
     // A modal message box with one OK button.

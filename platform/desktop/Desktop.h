@@ -4,6 +4,7 @@
 #include "GameWindowWidget.h"
 
 #include "platform/Platform.h"
+#include "platform/gamepad/SdlGamepads.h"
 #include "platform/openal/OpenAlAudio.h"
 
 #include <QTimer>
@@ -109,6 +110,7 @@ public:
     DesktopDisplay& display() override { return display_; }
     DesktopLockKeys& lockKeys() override { return lockKeys_; }
     OpenAlAudio& audio() override { return audio_; }
+    SdlGamepads& gamepads() override { return gamepads_; }
     std::unique_ptr<Window> createGameWindow() override;
 
     void showMessage(const std::string& caption, const std::string& text) override;
@@ -125,6 +127,7 @@ private:
     DesktopDisplay display_;
     DesktopLockKeys lockKeys_;
     OpenAlAudio audio_;
+    SdlGamepads gamepads_{SdlGamepads::Devices::Real, [this](const std::string& text) { printError(text); }};
     int cursorCount_ = 0;
     bool cursorBlanked_ = false;
     std::optional<PresentPath> presentPath_; // chosen with the first game window

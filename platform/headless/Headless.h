@@ -3,6 +3,7 @@
 // message boxes are printed, sleeps take no real time (they move the clock on), the clock only moves when told to and the
 // random generator is seeded from that clock and a fixed seed, so every run is repeatable.
 #include "platform/Platform.h"
+#include "platform/gamepad/SdlGamepads.h"
 
 #include <map>
 #include <string>
@@ -121,6 +122,8 @@ public:
     HeadlessAudio& silentAudio() { return audio_; }
     // Plays through a real device instead of the silent one (ferrowind-sim --sound).
     void useAudio(std::unique_ptr<AudioDevice> device) { external_ = std::move(device); }
+    // Only virtual pads: a pad on the machine never changes a run.
+    SdlGamepads& gamepads() override { return gamepads_; }
     std::unique_ptr<Window> createGameWindow() override;
 
     void showMessage(const std::string& caption, const std::string& text) override;
@@ -154,6 +157,7 @@ private:
     HeadlessLockKeys lockKeys_;
     HeadlessAudio audio_{clock_};
     std::unique_ptr<AudioDevice> external_;
+    SdlGamepads gamepads_{SdlGamepads::Devices::VirtualOnly, [this](const std::string& text) { printError(text); }};
 };
 
 // Installs a fresh headless platform and returns it.
