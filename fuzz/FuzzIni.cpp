@@ -1,5 +1,7 @@
 // Any bytes make a settings file that reads, takes writes and gives its text back: a written key
-// reads back as written, the text reads back as the same file, and numbers never misbehave.
+// reads back as written, the text reads back as the same file, and numbers and pad button names
+// never misbehave.
+#include "game/GamepadSettings.h"
 #include "game/IniFile.h"
 
 #include <cstdint>
@@ -15,6 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (const auto value = file.read(section, key))
                 parseSettingNumber(*value, 7);
     parseSettingNumber(text, 7);
+    GamepadSettings pads;
+    ReadGamepadSettings(file, pads);
+    // The names written are names read.
+    IniFile written;
+    WriteGamepadSettings(written, pads);
+    GamepadSettings again;
+    if (!ReadGamepadSettings(written, again).empty() || again.Fire != pads.Fire || again.MenuBack != pads.MenuBack)
+        abort();
 
     file.write("Game", "Time", "120");
     file.write("Fuzz", "New", "1");

@@ -26,7 +26,7 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument,
     : window_(system().createGameWindow()), Display(window_.get()), Sound(window_.get()), programPath_(programPath),
       firstArgument_(firstArgument), filesFolder_(filesFolder),
       world_{*this, *this,   *window_, Display,    Timer,  Images,  Plane,   P1Images,
-             P2Images, BackGround, sky,      Rocket,  Sprite, BSprite, WaveList, ShowOptions}
+             P2Images, BackGround, sky,      Rocket,  Sprite, BSprite, WaveList, ShowOptions, planeDowned_}
 {
     // The form's stored properties first, as the window system loads a form...
     Display.BeginLoading();
@@ -69,8 +69,19 @@ TForm1::TForm1(const std::string& programPath, const std::string& firstArgument,
         guarded([this, &canClose] { FormCloseQuery(canClose); });
         return canClose;
     };
-    window_->handlers.keyDown = [this](uint16_t key, ShiftState shift) { guarded([&] { FormKeyDown(key, shift); }); };
-    window_->handlers.keyUp = [this](uint16_t key, ShiftState shift) { guarded([&] { FormKeyUp(key, shift); }); };
+    window_->handlers.keyDown = [this](uint16_t key, ShiftState shift) {
+        heldKeys_.keyboardDown(key);
+        guarded([&] { FormKeyDown(key, shift); });
+    };
+    window_->handlers.keyUp = [this](uint16_t key, ShiftState shift) {
+        if (heldKeys_.keyboardUp(key))
+            guarded([&] { FormKeyUp(key, shift); });
+    };
+    planeDowned_ = [this](int player) { rumblePads(player); };
+    system().application().addActivationListener(this, [this](bool active) {
+        if (!active)
+            releasePadKeys();
+    });
 
     Display.Loaded();
     Timer.Loaded();
@@ -88,6 +99,7 @@ void TForm1::loadBuiltinAssets()
 
 TForm1::~TForm1()
 {
+    system().application().removeActivationListener(this);
     window_->handlers = {};
     Display.FormDestroyed();
 }
@@ -117,6 +129,7 @@ void TForm1::FormCreate()
     system().showCursor(false);
     AppFolder = playersFolder();
     ReadSettings(*this);
+    system().gamepads().useMappingFile(AppFolder + "gamecontrollerdb.txt");
 }
 
 std::string TForm1::playersFolder() const
@@ -147,7 +160,48 @@ void TForm1::FormCloseQuery(bool& CanClose)
     CanClose = true;
 }
 
-void TForm1::TimerTimer(int32_t) { RunFrame(world_); }
+void TForm1::TimerTimer(int32_t)
+{
+    pollGamepads();
+    RunFrame(world_);
+}
+
+void TForm1::pollGamepads()
+{
+    platform::Gamepads& pads = system().gamepads();
+    pads.poll();
+    if (!window_->enabled() || !system().application().active()) {
+        releasePadKeys();
+        return;
+    }
+    for (int slot = 0; slot < platform::MaxPads; ++slot)
+        heldKeys_.holdPad(slot, padKeys(pads.pad(slot), padRole(*this, slot), *this, PadSettings),
+                          [this](uint16_t key) { padKeyDown(key); }, [this](uint16_t key) { padKeyUp(key); });
+}
+
+void TForm1::releasePadKeys()
+{
+    for (int slot = 0; slot < platform::MaxPads; ++slot)
+        heldKeys_.holdPad(slot, KeySet{}, [this](uint16_t key) { padKeyDown(key); }, [this](uint16_t key) { padKeyUp(key); });
+}
+
+void TForm1::padKeyDown(uint16_t key)
+{
+    platform::guarded([&] { FormKeyDown(key, 0); });
+}
+
+void TForm1::padKeyUp(uint16_t key)
+{
+    platform::guarded([&] { FormKeyUp(key, 0); });
+}
+
+void TForm1::rumblePads(int player)
+{
+    const PadRole role = player == 1 ? PadRole::Player1 : PadRole::Player2;
+    for (int slot = 0; slot < platform::MaxPads; ++slot)
+        if (padRole(*this, slot) == role)
+            system().gamepads().rumble(slot);
+}
 
 void TForm1::FormKeyDown(uint16_t& Key, ShiftState) { KeyDown(world_, Key); }
 

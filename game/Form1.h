@@ -3,6 +3,8 @@
 // (as they arrive) the picture lists, sounds and sprite engines, and holds all game state.
 #include "GameState.h"
 #include "GameWorld.h"
+#include "GamepadInput.h"
+#include "GamepadSettings.h"
 #include "Settings.h"
 
 #include "engine/Display.h"
@@ -46,6 +48,7 @@ public:
     std::string ConfigSubfolder; // the first command-line argument, or empty
     // A settings file that was there but could not be read: the close leaves it as it is.
     std::string UnreadableSettingsFile;
+    GamepadSettings PadSettings; // [Gamepads]
 
     TDXDraw Display;
     TDXTimer Timer;
@@ -80,10 +83,19 @@ private:
     // The pictures and sounds the game window is delivered with.
     void loadBuiltinAssets();
     std::string playersFolder() const;
+    // Pads press and let go of keys as the keyboard does; while the window is disabled or
+    // inactive they hold none.
+    void pollGamepads();
+    void releasePadKeys();
+    void padKeyDown(uint16_t key);
+    void padKeyUp(uint16_t key);
+    void rumblePads(int player);
 
     std::string programPath_;
     std::string firstArgument_;
     FilesFolder filesFolder_;
+    KeySources heldKeys_;
+    std::function<void(int player)> planeDowned_;
     GameWorld world_;
 };
 

@@ -32,6 +32,8 @@ struct GameWorld {
     // Opens the options dialog without waiting for it: whether its seven groups of further
     // settings are enabled, and whether they are shown at all.
     const std::function<void(bool groupsEnabled, bool groupsVisible)>& ShowOptions;
+    // Told when a plane is downed (1 or 2), so that its pilot's pad can rumble.
+    const std::function<void(int player)>& PlaneDowned;
 };
 
 constexpr int32_t ScreenWidth = 1024;

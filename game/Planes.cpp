@@ -59,6 +59,8 @@ void PlaneDeath(GameWorld& w, PlayerView p)
         return;
     s.VoicePending = 1;
     p.DeathTimer = 1;
+    if (w.PlaneDowned)
+        w.PlaneDowned(p.Number);
     if (w.Settings.SoundExplosion)
         PlayWave(w, 6);
     p.Deaths += 1;

@@ -294,6 +294,8 @@ void ReadSettings(TForm1& form)
         if (value && !value->empty() && !std::holds_alternative<TextField>(key.field) && !readSettingNumber(*value))
             unusable.push_back(formatMessage("[%s] %s=%s — не число", {key.section, key.key, shown(*value)}));
     }
+    for (const auto& [key, value] : ReadGamepadSettings(file, form.PadSettings))
+        unusable.push_back(formatMessage("[Gamepads] %s=%s — нет такой кнопки", {key, shown(value)}));
     if (!unusable.empty()) {
         std::string list;
         for (const std::string& problem : unusable)
@@ -324,6 +326,7 @@ void WriteSettings(TForm1& form)
     std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->writePosition < b->writePosition; });
     for (const SettingKey* key : order)
         file.write(key->section, key->key, formatValue(*key, form));
+    WriteGamepadSettings(file, form.PadSettings);
     const std::string newText = file.text();
     if (!platform::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(newText.data()), newText.size())))
         throw EInOutError(formatMessage("Unable to write to %s", {path}));

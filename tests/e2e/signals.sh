@@ -15,7 +15,12 @@ wait_for_end "on SIGTERM"
 file=$(settings)
 [ -n "$file" ] || fail "no GAME.INI"
 head -c 19 "$file" | cmp -s - <(printf '[MENU]\r\nTitleColor=') || fail "GAME.INI does not start with [MENU] TitleColor"
-sed -n '/^\[Title\]/,$p' "$file" | tail -c 11 | cmp -s - <(printf 'Enabled=0\r\n') || fail "GAME.INI does not end with [Title] Enabled=0"
+# Every section the game writes ends with its last key, and the file with a whole line, whatever
+# order the sections came in.
+last_key() { awk -v header="[$1]" '/^\[/ { inside = ($0 == header "\r") } inside && !/^\[/ && NF { last = $0 } END { print last }' "$file"; }
+[ "$(last_key Title)" = $'Enabled=0\r' ] || fail "GAME.INI's [Title] does not end with Enabled=0"
+[ "$(last_key Gamepads)" = $'MenuBack=b\r' ] || fail "GAME.INI's [Gamepads] does not end with MenuBack=b"
+tail -c 2 "$file" | cmp -s - <(printf '\r\n') || fail "GAME.INI does not end with a whole line"
 
 # 2. Two signals at once: the second ends the program before it closes, and the settings are left
 # as they were. Stopped, the program holds both until it goes on; then its one thread that takes

@@ -112,7 +112,10 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyButSkinsInOrder)
         "[Rockets]\r\nSpeed=2\r\nCount=3\r\nTime=40\r\nDelay=3\r\n"
         "[Damages]\r\nenabled=1\r\nHealthColor=950\r\nDelay=10\r\nSpeedPercent=20\r\n"
         "[Title]\r\nText=" + platform::utf8ToCp1251("Ферровинд") + "\r\nX=100\r\nY=35\r\nFontSize=60\r\nFontName=Impact\r\n"
-        "FontColor=0\r\nEnabled=0\r\n";
+        "FontColor=0\r\nEnabled=0\r\n"
+        // The pads' buttons, in a section of their own, come last.
+        "[Gamepads]\r\nFire=a\r\nFire2=righttrigger\r\nRocket=b\r\nRocket2=rightshoulder\r\nPause=start\r\n"
+        "MenuSelect=a\r\nMenuBack=b\r\n";
     EXPECT_EQ(written, expected);
 }
 
