@@ -1,6 +1,6 @@
 // ferrowind-sim: runs the game window headless, with a fixed seed and a clock that moves 25 ms
-// per frame tick, applies a script of timed key events, and prints the game state and writes
-// frames on request. Tests, benchmarks and bug reports use it.
+// per frame tick, applies a script of timed key events and virtual gamepads, and prints the game
+// state and writes frames on request. Tests, benchmarks and bug reports use it.
 #include "SimScript.h"
 
 #include "game/Form1.h"
@@ -24,7 +24,10 @@ namespace {
 constexpr uint32_t TickMilliseconds = 25;
 
 const char* const Usage =
-    "usage: ferrowind-sim [--dir FOLDER] [--arg TEXT] [--seed N] [--ticks N] [--script FILE] [--sound] [--realtime]\n";
+    "usage: ferrowind-sim [--dir FOLDER] [--arg TEXT] [--seed N] [--ticks N] [--script FILE] [--sound] [--realtime]\n"
+    "script lines: TICK down VK | TICK up VK | TICK pad N add | TICK pad N remove\n"
+    "              | TICK pad N button NAME down|up | TICK pad N axis NAME VALUE\n"
+    "              | TICK locks NUM CAPS SCROLL | TICK state | TICK png FILE\n";
 
 struct Options {
     std::string dir = ".";
@@ -173,9 +176,35 @@ void writePng(TForm1& form, const std::string& path)
         throw std::runtime_error("cannot write " + path);
 }
 
+// Plugs, unplugs and works a virtual pad; a pad command SDL refuses ends the run.
+void runPadCommand(platform::SdlGamepads& pads, const SimCommand& command)
+{
+    std::string why;
+    bool done = false;
+    switch (command.kind) {
+    case SimCommand::Kind::PadAdd:
+        done = pads.addVirtualPad(command.pad, why);
+        break;
+    case SimCommand::Kind::PadRemove:
+        done = pads.removeVirtualPad(command.pad, why);
+        break;
+    case SimCommand::Kind::PadButton:
+        done = pads.setVirtualButton(command.pad, command.button, command.down, why);
+        break;
+    case SimCommand::Kind::PadAxis:
+        done = pads.setVirtualAxis(command.pad, command.axis, command.value, why);
+        break;
+    default:
+        return;
+    }
+    if (!done)
+        throw std::runtime_error("tick " + std::to_string(command.tick) + ": pad " + std::to_string(command.pad) + ": " + why);
+}
+
 void run(const Options& options, const std::vector<SimCommand>& commands)
 {
     platform::HeadlessPlatform& system = platform::installHeadless(options.seed);
+    system.gamepads().onVirtualRumble = [](int pad) { std::cout << "rumble: pad " << pad << std::endl; };
     if (options.sound)
         system.useAudio(std::make_unique<platform::OpenAlAudio>());
     std::string folder = options.dir;
@@ -190,10 +219,10 @@ void run(const Options& options, const std::vector<SimCommand>& commands)
             uint16_t key = next->key;
             switch (next->kind) {
             case SimCommand::Kind::KeyDown:
-                form.FormKeyDown(key, 0);
+                form.Window().handlers.keyDown(key, 0);
                 break;
             case SimCommand::Kind::KeyUp:
-                form.FormKeyUp(key, 0);
+                form.Window().handlers.keyUp(key, 0);
                 break;
             case SimCommand::Kind::State:
                 std::cout << stateJson(form, system.lockKeys(), tick) << std::endl;
@@ -205,6 +234,12 @@ void run(const Options& options, const std::vector<SimCommand>& commands)
                 break;
             case SimCommand::Kind::Png:
                 writePng(form, next->file);
+                break;
+            case SimCommand::Kind::PadAdd:
+            case SimCommand::Kind::PadRemove:
+            case SimCommand::Kind::PadButton:
+            case SimCommand::Kind::PadAxis:
+                runPadCommand(system.gamepads(), *next);
                 break;
             }
         }

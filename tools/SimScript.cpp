@@ -12,6 +12,38 @@ bool parseNumber(const std::string& word, Number& value)
     const auto result = std::from_chars(word.data(), end, value);
     return result.ec == std::errc() && result.ptr == end;
 }
+// TICK pad N add | remove | button NAME down|up | axis NAME VALUE
+template <typename Fail>
+void parsePad(const std::vector<std::string>& parts, SimCommand& command, const Fail& fail)
+{
+    const std::string usage = "expected TICK pad N add, remove, button NAME down|up or axis NAME VALUE, N from 1 to " +
+                              std::to_string(platform::MaxPads);
+    if (parts.size() < 4 || !parseNumber(parts[2], command.pad) || command.pad < 1 || command.pad > platform::MaxPads)
+        fail(usage);
+    const std::string& action = parts[3];
+    if ((action == "add" || action == "remove") && parts.size() == 4) {
+        command.kind = action == "add" ? SimCommand::Kind::PadAdd : SimCommand::Kind::PadRemove;
+    } else if (action == "button" && parts.size() == 6) {
+        command.kind = SimCommand::Kind::PadButton;
+        const auto button = platform::padButtonNamed(parts[4]);
+        if (!button)
+            fail("unknown pad button \"" + parts[4] + "\"");
+        if (parts[5] != "down" && parts[5] != "up")
+            fail(usage);
+        command.button = *button;
+        command.down = parts[5] == "down";
+    } else if (action == "axis" && parts.size() == 6) {
+        command.kind = SimCommand::Kind::PadAxis;
+        const auto axis = platform::padAxisNamed(parts[4]);
+        if (!axis)
+            fail("unknown pad axis \"" + parts[4] + "\"");
+        if (!parseNumber(parts[5], command.value))
+            fail("a pad axis goes from -32768 to 32767");
+        command.axis = *axis;
+    } else {
+        fail(usage);
+    }
+}
 } // namespace
 
 std::vector<SimCommand> parseSimScript(const std::string& text)
@@ -58,8 +90,10 @@ std::vector<SimCommand> parseSimScript(const std::string& text)
                     fail("expected TICK locks NUM CAPS SCROLL, each 0 or 1");
                 *states[i] = parts[2 + i] == "1";
             }
+        } else if (verb == "pad") {
+            parsePad(parts, command, fail);
         } else {
-            fail("unknown command (down, up, locks, state or png)");
+            fail("unknown command (down, up, pad, locks, state or png)");
         }
         commands.push_back(command);
     }

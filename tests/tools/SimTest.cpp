@@ -1,7 +1,7 @@
+#include "SimRun.h"
+
 #include "tools/SimScript.h"
 
-#include <QProcess>
-#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,10 +24,30 @@ TEST(SimScriptTest, CommandsRunByTickThenByLine)
     EXPECT_EQ(commands[4].file, "a.png");
 }
 
+TEST(SimScriptTest, PadCommandsTakeSdlNames)
+{
+    const auto commands =
+        parseSimScript("1 pad 1 add\n2 pad 4 button DPUP down\n3 pad 2 axis righttrigger -32768\n4 pad 2 remove\n");
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].kind, SimCommand::Kind::PadAdd);
+    EXPECT_EQ(commands[0].pad, 1);
+    EXPECT_EQ(commands[1].kind, SimCommand::Kind::PadButton);
+    EXPECT_EQ(commands[1].pad, 4);
+    EXPECT_EQ(commands[1].button, platform::PadButton::DpadUp);
+    EXPECT_TRUE(commands[1].down);
+    EXPECT_EQ(commands[2].kind, SimCommand::Kind::PadAxis);
+    EXPECT_EQ(commands[2].axis, platform::PadAxis::RightTrigger);
+    EXPECT_EQ(commands[2].value, -32768);
+    EXPECT_EQ(commands[3].kind, SimCommand::Kind::PadRemove);
+}
+
 TEST(SimScriptTest, MalformedLinesAreNamed)
 {
     for (const char* script : {"x state", "-1 state", "3 jump", "3 down", "3 down 70000", "3 down A", "3 png",
-                               "3 state extra", "3", "3 locks 1 0", "3 locks 1 0 2"}) {
+                               "3 state extra", "3", "3 locks 1 0", "3 locks 1 0 2", "3 pad", "3 pad 0 add",
+                               "3 pad 5 add", "3 pad 1 plug", "3 pad 1 add now", "3 pad 1 button jump down",
+                               "3 pad 1 button a pressed", "3 pad 1 axis leftx 32768", "3 pad 1 axis leftx -32769",
+                               "3 pad 1 axis stick 0", "3 pad 1 axis leftx"}) {
         const std::string text = std::string("1 state\n") + script + "\n";
         try {
             parseSimScript(text);
@@ -37,36 +57,6 @@ TEST(SimScriptTest, MalformedLinesAreNamed)
         }
     }
 }
-
-// The real program, run as a person or a test script would.
-class SimRunTest : public testing::Test {
-protected:
-    SimRunTest() : folder(fs::temp_directory_path() / ("sim-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(folder);
-    }
-    ~SimRunTest() override { fs::remove_all(folder); }
-
-    std::string script(const std::string& text)
-    {
-        const fs::path path = folder / "script.txt";
-        std::ofstream(path) << text;
-        return path.string();
-    }
-
-    int run(const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(FERROWIND_SIM, arguments);
-        process.waitForFinished(60000);
-        output = process.readAllStandardOutput().toStdString();
-        errors = process.readAllStandardError().toStdString();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-
-    fs::path folder;
-    std::string output, errors;
-};
 
 TEST_F(SimRunTest, PrintsTheStateAtTheAskedTick)
 {
