@@ -60,4 +60,36 @@ TEST_F(TickAllocationTest, MenuAndMatchTicksAllocateNothing)
     EXPECT_EQ(allocationsIn(2000), 0) << "match";
 }
 
+// Pads are polled every tick: two plugged in, steering, firing and launching, press after press.
+TEST_F(TickAllocationTest, TicksWithPadsPluggedInAllocateNothing)
+{
+    using platform::PadButton;
+    std::string why;
+    for (const int pad : {1, 2})
+        ASSERT_TRUE(system.gamepads().addVirtualPad(pad, why)) << why;
+    const auto button = [&](int pad, PadButton which, bool down) {
+        ASSERT_TRUE(system.gamepads().setVirtualButton(pad, which, down, why)) << why;
+    };
+    tick(100);
+    EXPECT_EQ(allocationsIn(100), 0) << "main menu";
+    for (int press = 0; press < 2; ++press) {
+        button(1, PadButton::A, true);
+        tick();
+        button(1, PadButton::A, false);
+        tick();
+    }
+    tick(49);
+    ASSERT_EQ(form->InMatch, 1);
+    button(1, PadButton::DpadUp, true);
+    button(2, PadButton::A, true);
+    tick(500);
+    const long before = allocations.load();
+    for (int round = 0; round < 200; ++round) {
+        button(1, PadButton::B, round % 2 == 0);
+        button(2, PadButton::DpadLeft, round % 3 == 0);
+        tick(5);
+    }
+    EXPECT_EQ(allocations.load() - before, 0) << "match";
+    EXPECT_GT(form->Player1Deaths, 0);
+}
 } // namespace
