@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/openal/OpenAlAudio.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 
@@ -129,6 +130,7 @@ private:
     bool cursorBlanked_ = false;
     std::optional<PresentPath> presentPath_; // chosen with the first game window
     std::unique_ptr<QObject> legacyTitles_;
+    QPointer<QWidget> gameWidget_; // the game window last made, while it exists
 };
 
 } // namespace platform
