@@ -117,6 +117,7 @@ void TForm1::FormCreate()
     system().showCursor(false);
     AppFolder = playersFolder();
     ReadSettings(*this);
+    window_->setPlacement(Placement);
 }
 
 std::string TForm1::playersFolder() const
@@ -143,6 +144,7 @@ void TForm1::FormCloseQuery(bool& CanClose)
     if (CloseMainWindow)
         CloseMainWindow();
     AppFolder = playersFolder();
+    Placement = window_->placement();
     WriteSettings(*this);
     CanClose = true;
 }

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "DisplaySettings.h"
 #include "Form1.h"
 #include "IniFile.h"
 
@@ -258,6 +259,11 @@ void visitSettings(GameSettings& settings, const std::function<void(const char*,
     }
 }
 
+std::string NotANumberProblem(std::string_view section, std::string_view key, std::string_view value)
+{
+    return formatMessage("[%s] %s=%s — не число", {std::string(section), std::string(key), shown(value)});
+}
+
 std::string SettingsPath(const TForm1& form)
 {
     const std::string path = form.ConfigSubfolder.empty() ? form.AppFolder + "GAME.INI"
@@ -292,8 +298,9 @@ void ReadSettings(TForm1& form)
         const std::optional<std::string> value = file.read(key.section, key.key);
         readKey(key, value, form);
         if (value && !value->empty() && !std::holds_alternative<TextField>(key.field) && !readSettingNumber(*value))
-            unusable.push_back(formatMessage("[%s] %s=%s — не число", {key.section, key.key, shown(*value)}));
+            unusable.push_back(NotANumberProblem(key.section, key.key, *value));
     }
+    ReadDisplaySettings(file, form.Placement, unusable);
     if (!unusable.empty()) {
         std::string list;
         for (const std::string& problem : unusable)
@@ -324,6 +331,7 @@ void WriteSettings(TForm1& form)
     std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->writePosition < b->writePosition; });
     for (const SettingKey* key : order)
         file.write(key->section, key->key, formatValue(*key, form));
+    WriteDisplaySettings(file, form.Placement);
     const std::string newText = file.text();
     if (!platform::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(newText.data()), newText.size())))
         throw EInOutError(formatMessage("Unable to write to %s", {path}));

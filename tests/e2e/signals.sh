@@ -15,7 +15,12 @@ wait_for_end "on SIGTERM"
 file=$(settings)
 [ -n "$file" ] || fail "no GAME.INI"
 head -c 19 "$file" | cmp -s - <(printf '[MENU]\r\nTitleColor=') || fail "GAME.INI does not start with [MENU] TitleColor"
-sed -n '/^\[Title\]/,$p' "$file" | tail -c 11 | cmp -s - <(printf 'Enabled=0\r\n') || fail "GAME.INI does not end with [Title] Enabled=0"
+# Written whole: [Title] to its last key, [Display] with its three keys, and the file to the end of
+# its last line (other sections may follow).
+section() { tr -d '\r' <"$file" | awk -v name="[$1]" '$0 == name { on = 1; next } /^\[/ { on = 0 } on' | tr '\n' ' '; }
+section Title | grep -q ' Enabled=0 $' || fail "GAME.INI's [Title] does not end with Enabled=0: $(section Title)"
+[ "$(section Display)" = "FullScreen=1 WindowWidth=1024 WindowHeight=768 " ] || fail "GAME.INI's [Display] is $(section Display)"
+tail -c 2 "$file" | cmp -s - <(printf '\r\n') || fail "GAME.INI does not end with a whole line"
 
 # 2. Two signals at once: the second ends the program before it closes, and the settings are left
 # as they were. Stopped, the program holds both until it goes on; then its one thread that takes
