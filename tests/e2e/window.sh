@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The game in a window: F11 and Alt+Enter switch between full screen and a window and are not the
+# menus' keys, the picture keeps its shape in the middle of the window on black, and the window
+# comes back at its size at the next start. Screens are recognised by their colours.
+# A screen 1024 wide (the launcher warns of any other width), taller than the picture.
+export XVFB_SCREEN=1024x900x24
+source "$(dirname "$0")/common.sh"
+
+shot=$work/screen.png
+take_shot() { import -window root "$shot"; }
+fail_on_screen() {
+    local kept
+    kept=$(mktemp --tmpdir ferrowind-window-XXXXXX.png)
+    cp "$shot" "$kept" 2>/dev/null || true
+    fail "$1 (last screenshot: $kept)"
+}
+
+# The menu's back colour, a 5-6-5 pixel of the default settings.
+back=11122
+back_colour="$(( (back >> 11) * 255 / 31 )) $(( (back >> 5 & 63) * 255 / 63 )) $(( (back & 31) * 255 / 31 ))"
+black="0 0 0"
+
+# Per cent of a rectangle of the last screenshot near a colour (16-bit pixels round it).
+share() { # x y width height "red green blue"
+    convert "$shot" -crop "${3}x${4}+${1}+${2}" +repage -depth 8 -format %c histogram:info:- |
+        sed -E 's/^ *([0-9]+): *\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/' |
+        awk -v wanted="$5" -v all=$(($3 * $4)) '
+            BEGIN { split(wanted, c, " ") }
+            function near(a, b) { return a - b <= 24 && b - a <= 24 }
+            near($2, c[1]) && near($3, c[2]) && near($4, c[3]) { sum += $1 }
+            END { print int(100 * sum / all) }'
+}
+
+# Waits up to ten seconds for the game window to stand at X Y WIDTH HEIGHT.
+wait_for_geometry() { # x y width height description
+    for _ in $(seq 100); do
+        eval "$(xdotool getwindowgeometry --shell "$game")"
+        [ "$X $Y $WIDTH $HEIGHT" = "$1 $2 $3 $4" ] && return 0
+        sleep 0.1
+    done
+    fail "$5: the game window is ${WIDTH}x${HEIGHT} at $X,$Y, not ${3}x${4} at $1,$2"
+}
+
+# The picture stands at x y width height on the screen: black beside it where there is room, the
+# menu's lower band (below 170 of its 768 rows) inside it.
+picture_at() { # x y width height description
+    local x=$1 y=$2 width=$3 height=$4 band
+    for _ in $(seq 50); do
+        take_shot
+        band=$(share $((x + width / 8)) $((y + height * 3 / 4)) $((width * 3 / 4)) $((height / 8)) "$back_colour")
+        [ "$band" -ge 60 ] && break
+        sleep 0.1
+    done
+    [ "$band" -ge 60 ] || fail_on_screen "$5: no menu at ${width}x${height}+$x+$y"
+    if [ "$x" -ge 8 ]; then
+        [ "$(share $((x - 8)) $((y + 8)) 8 $((height - 16)) "$black")" = 100 ] || fail_on_screen "$5: not black left of the picture"
+        [ "$(share $((x + width)) $((y + 8)) 8 $((height - 16)) "$black")" = 100 ] || fail_on_screen "$5: not black right of the picture"
+    fi
+    if [ "$y" -ge 8 ]; then
+        [ "$(share $((x + 8)) $((y - 8)) $((width - 16)) 8 "$black")" = 100 ] || fail_on_screen "$5: not black above the picture"
+        [ "$(share $((x + 8)) $((y + height)) $((width - 16)) 8 "$black")" = 100 ] || fail_on_screen "$5: not black below the picture"
+    fi
+}
+
+# The menu's item rows that hold text (in the items' colour, or white when selected), with the
+# picture's top at y, full screen (1:1).
+item=13871405
+item_colour="$(( item & 255 )) $(( item >> 8 & 255 )) $(( item >> 16 ))"
+menu_rows() { # y
+    local found=() row
+    for row in 300 400 500 600 650; do
+        [ $(( $(share 300 $(($1 + row + 20)) 200 30 "$item_colour") + $(share 300 $(($1 + row + 20)) 200 30 "255 255 255") )) -ge 3 ] &&
+            found+=("$row")
+    done
+    echo "${found[*]}"
+}
+
+settings() { find "$work" -maxdepth 1 -iname game.ini | head -1; }
+display_section() { tr -d '\r' <"$(settings)" | awk '$0 == "[Display]" { on = 1; next } /^\[/ { on = 0 } on' | tr '\n' ' '; }
+
+# 1. Full screen as ever: the picture in the middle of the screen, bars above and below.
+start_program
+start_game
+wait_for_geometry 0 0 1024 900 "at the start"
+picture_at 0 66 1024 768 "full screen"
+[ "$(menu_rows 66)" = "300 400 500 600" ] || fail_on_screen "no main menu"
+
+# 2. F11: a window of 1024 x 768 in the middle of the screen; resized, the picture keeps its shape.
+xdotool key F11
+wait_for_geometry 0 66 1024 768 "after F11"
+xdotool windowsize "$game" 800 400
+wait_for_geometry 0 66 800 400 "resized"
+picture_at 133 66 533 400 "in the resized window"
+
+# 3. Alt+Enter: full screen again, and the menu did not take the Enter (it stays the main menu).
+xdotool key alt+Return
+wait_for_geometry 0 0 1024 900 "after Alt+Enter"
+picture_at 0 66 1024 768 "full screen again"
+[ "$(menu_rows 66)" = "300 400 500 600" ] || fail_on_screen "Alt+Enter reached the menu"
+
+# 4. F11 once more: the window at the size it was left at, in the middle of the screen.
+xdotool key F11
+wait_for_geometry 112 250 800 400 "back in a window"
+
+# 5. Closed in a window, it comes back as that window at the next start.
+kill -TERM "$pid"
+wait_for_end "on SIGTERM"
+[ "$status" = 0 ] || fail "the program ended with status $status"
+[ "$(display_section)" = "FullScreen=0 WindowWidth=800 WindowHeight=400 " ] || fail "GAME.INI's [Display] is $(display_section)"
+start_program
+start_game
+wait_for_geometry 112 250 800 400 "at the next start"
+picture_at 245 250 533 400 "after the restart"
+echo "e2e: the window mode behaves"
