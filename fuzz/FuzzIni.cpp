@@ -1,5 +1,7 @@
 // Any bytes make a settings file that reads, takes writes and gives its text back: a written key
-// reads back as written, the text reads back as the same file, and numbers never misbehave.
+// reads back as written, the text reads back as the same file, and numbers never misbehave. Its
+// [Display] section always gives a window size within bounds, and reads back as written.
+#include "game/DisplaySettings.h"
 #include "game/IniFile.h"
 
 #include <cstdint>
@@ -15,6 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (const auto value = file.read(section, key))
                 parseSettingNumber(*value, 7);
     parseSettingNumber(text, 7);
+
+    platform::WindowPlacement placement;
+    ReadDisplaySettings(file, placement, [](auto, auto, auto) {});
+    const platform::Size window = placement.windowSize, smallest = platform::WindowPlacement::Smallest;
+    if (window.width < smallest.width || window.height < smallest.height || window.width > WindowSidesUpTo ||
+        window.height > WindowSidesUpTo)
+        abort();
+    IniFile written(file.text());
+    WriteDisplaySettings(written, placement);
+    platform::WindowPlacement again;
+    ReadDisplaySettings(written, again, [](auto, auto, auto) { abort(); });
+    if (again != placement)
+        abort();
 
     file.write("Game", "Time", "120");
     file.write("Fuzz", "New", "1");

@@ -1,42 +1,38 @@
 #include "DisplaySettings.h"
 
-#include "Settings.h"
-
 #include <algorithm>
 #include <optional>
 
 namespace {
 
 constexpr const char* Section = "Display";
-// A window larger than any screen is a slip of the hand, not a wish.
-constexpr int32_t LargestSide = 16384;
 
-// The key's number, or nothing when it is missing or no number (then named in `damaged`).
-std::optional<int32_t> readNumber(const IniFile& file, const char* key, std::vector<std::string>& damaged)
+// The key's number, or nothing when it is missing or no number (then told to `garbled`).
+std::optional<int32_t> readNumber(const IniFile& file, const char* key, const GarbledValue& garbled)
 {
     const std::optional<std::string> value = file.read(Section, key);
     if (!value || value->empty())
         return std::nullopt;
     const std::optional<int32_t> number = readSettingNumber(*value);
     if (!number)
-        damaged.push_back(NotANumberProblem(Section, key, *value));
+        garbled(Section, key, *value);
     return number;
 }
 
 int32_t side(std::optional<int32_t> number, int32_t fallback, int32_t smallest)
 {
-    return std::clamp(number.value_or(fallback), smallest, LargestSide);
+    return std::clamp(number.value_or(fallback), smallest, WindowSidesUpTo);
 }
 
 } // namespace
 
-void ReadDisplaySettings(const IniFile& file, platform::WindowPlacement& placement, std::vector<std::string>& damaged)
+void ReadDisplaySettings(const IniFile& file, platform::WindowPlacement& placement, const GarbledValue& garbled)
 {
     const platform::WindowPlacement defaults;
     const platform::Size smallest = platform::WindowPlacement::Smallest;
-    placement.fullScreen = readNumber(file, "FullScreen", damaged).value_or(defaults.fullScreen ? 1 : 0) != 0;
-    placement.windowSize.width = side(readNumber(file, "WindowWidth", damaged), defaults.windowSize.width, smallest.width);
-    placement.windowSize.height = side(readNumber(file, "WindowHeight", damaged), defaults.windowSize.height, smallest.height);
+    placement.fullScreen = readNumber(file, "FullScreen", garbled).value_or(defaults.fullScreen ? 1 : 0) != 0;
+    placement.windowSize.width = side(readNumber(file, "WindowWidth", garbled), defaults.windowSize.width, smallest.width);
+    placement.windowSize.height = side(readNumber(file, "WindowHeight", garbled), defaults.windowSize.height, smallest.height);
 }
 
 void WriteDisplaySettings(IniFile& file, const platform::WindowPlacement& placement)

@@ -145,6 +145,12 @@ std::string shown(std::string_view value)
     return value.size() > Longest ? text + "..." : text;
 }
 
+// The damaged-settings message's line for a key whose value is no number.
+std::string notANumber(std::string_view section, std::string_view key, std::string_view value)
+{
+    return formatMessage("[%s] %s=%s — не число", {std::string(section), std::string(key), shown(value)});
+}
+
 // The lines no editor writes: any control character but a tab (a file overwritten by other data,
 // or cut off by a crash). Told by their numbers, the first few of them.
 std::vector<std::string> damagedLines(std::string_view text)
@@ -259,11 +265,6 @@ void visitSettings(GameSettings& settings, const std::function<void(const char*,
     }
 }
 
-std::string NotANumberProblem(std::string_view section, std::string_view key, std::string_view value)
-{
-    return formatMessage("[%s] %s=%s — не число", {std::string(section), std::string(key), shown(value)});
-}
-
 std::string SettingsPath(const TForm1& form)
 {
     const std::string path = form.ConfigSubfolder.empty() ? form.AppFolder + "GAME.INI"
@@ -298,9 +299,10 @@ void ReadSettings(TForm1& form)
         const std::optional<std::string> value = file.read(key.section, key.key);
         readKey(key, value, form);
         if (value && !value->empty() && !std::holds_alternative<TextField>(key.field) && !readSettingNumber(*value))
-            unusable.push_back(NotANumberProblem(key.section, key.key, *value));
+            unusable.push_back(notANumber(key.section, key.key, *value));
     }
-    ReadDisplaySettings(file, form.Placement, unusable);
+    ReadDisplaySettings(file, form.Placement,
+                        [&unusable](auto section, auto key, auto value) { unusable.push_back(notANumber(section, key, value)); });
     if (!unusable.empty()) {
         std::string list;
         for (const std::string& problem : unusable)

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 using Flag = uint8_t;
 
@@ -119,9 +118,6 @@ std::string SettingsPath(const TForm1& form);
 // Makes sure "Game.ini" exists in the program's folder (an EInOutError when it can be neither
 // opened nor created), reads every setting and loads the skin files that [Skins] names.
 void ReadSettings(TForm1& form);
-// The line of the damaged-settings message for a key whose value is no number.
-std::string NotANumberProblem(std::string_view section, std::string_view key, std::string_view value);
-
 // Writes every setting but [Skins] back, editing the file in place; an EInOutError
 // "Unable to write to %s" when that fails, and then the old file is as it was.
 void WriteSettings(TForm1& form);
