@@ -5,31 +5,7 @@
 # A screen 1024 wide (the launcher warns of any other width), taller than the picture.
 export XVFB_SCREEN=1024x900x24
 source "$(dirname "$0")/common.sh"
-
-shot=$work/screen.png
-take_shot() { import -window root "$shot"; }
-fail_on_screen() {
-    local kept
-    kept=$(mktemp --tmpdir ferrowind-window-XXXXXX.png)
-    cp "$shot" "$kept" 2>/dev/null || true
-    fail "$1 (last screenshot: $kept)"
-}
-
-# The menu's back colour, a 5-6-5 pixel of the default settings.
-back=11122
-back_colour="$(( (back >> 11) * 255 / 31 )) $(( (back >> 5 & 63) * 255 / 63 )) $(( (back & 31) * 255 / 31 ))"
-black="0 0 0"
-
-# Per cent of a rectangle of the last screenshot near a colour (16-bit pixels round it).
-share() { # x y width height "red green blue"
-    convert "$shot" -crop "${3}x${4}+${1}+${2}" +repage -depth 8 -format %c histogram:info:- |
-        sed -E 's/^ *([0-9]+): *\( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/' |
-        awk -v wanted="$5" -v all=$(($3 * $4)) '
-            BEGIN { split(wanted, c, " ") }
-            function near(a, b) { return a - b <= 24 && b - a <= 24 }
-            near($2, c[1]) && near($3, c[2]) && near($4, c[3]) { sum += $1 }
-            END { print int(100 * sum / all) }'
-}
+source "$(dirname "$0")/screen.sh"
 
 # Waits up to ten seconds for the game window to stand at X Y WIDTH HEIGHT.
 wait_for_geometry() { # x y width height description
@@ -67,13 +43,10 @@ picture_at() { # x y width height description
 
 # The menu's item rows that hold text (in the items' colour, or white when selected), with the
 # picture's top at y, full screen (1:1).
-item=13871405
-item_colour="$(( item & 255 )) $(( item >> 8 & 255 )) $(( item >> 16 ))"
 menu_rows() { # y
     local found=() row
     for row in 300 400 500 600 650; do
-        [ $(( $(share 300 $(($1 + row + 20)) 200 30 "$item_colour") + $(share 300 $(($1 + row + 20)) 200 30 "255 255 255") )) -ge 3 ] &&
-            found+=("$row")
+        [ "$(share 300 $(($1 + row + 20)) 200 30 "$item_colour" "$white")" -ge 3 ] && found+=("$row")
     done
     echo "${found[*]}"
 }
@@ -101,6 +74,8 @@ scenario() {
     xdotool key alt+Return
     wait_for_geometry 0 0 1024 900 "after Alt+Enter"
     picture_at 0 66 1024 768 "full screen again"
+    sleep 0.5 # time for an Enter to have led on to the next menu
+    take_shot
     [ "$(menu_rows 66)" = "300 400 500 600" ] || fail_on_screen "Alt+Enter reached the menu"
 
     # 4. F11 once more: the window at the size it was left at, in the middle of the screen.
