@@ -4,17 +4,14 @@
 #include "game/Form1.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
-#include "platform/desktop/GameWindowWidget.h"
 #include "platform/desktop/KeyMap.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProxyStyle>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -163,7 +160,7 @@ std::string TOptions::KeyToStr(uint16_t code)
 TOptions::TOptions()
 {
     setWindowTitle(text("Настройки"));
-    // Over the full-screen game: no border, above it, a tool window of its own.
+    // Over the game's picture: no border, above it, a tool window of its own.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFont(DialogFont());
     setAutoFillBackground(true);
@@ -333,10 +330,10 @@ void TOptions::Open(bool groupsEnabled, bool groupsVisible)
 
 void TOptions::FormShow()
 {
-    // Where the game's picture is on this screen; at 1024 x 768 it is the whole screen. The
-    // dialog lies over it as over a 1024 x 768 picture, scaled as the picture is.
-    const platform::Size screen = platform::current().screenSize();
-    const QRect picture = platform::fitFrame({1024, 768}, {screen.width, screen.height});
+    // Where the game window shows its picture: full screen on a 1024 x 768 screen it is the whole
+    // screen. The dialog lies over it as over a 1024 x 768 picture, scaled as the picture is.
+    const platform::Rect area = game_->Window().pictureArea();
+    const QRect picture(area.x, area.y, area.width, area.height);
     const int top = picture.y() + BandHeight * picture.height() / 768;
     scaleTo(picture.height() / 768.0);
     Button2->move(picture.width() - Button2->width() - qRound(ButtonMargin * scale_), Button2->y());

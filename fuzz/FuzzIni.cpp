@@ -1,6 +1,8 @@
 // Any bytes make a settings file that reads, takes writes and gives its text back: a written key
 // reads back as written, the text reads back as the same file, and numbers and pad button names
-// never misbehave.
+// never misbehave. Its [Display] section always gives a window size within bounds, and reads
+// back as written.
+#include "game/DisplaySettings.h"
 #include "game/GamepadSettings.h"
 #include "game/IniFile.h"
 
@@ -20,10 +22,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GamepadSettings pads;
     ReadGamepadSettings(file, pads);
     // The names written are names read.
-    IniFile written;
-    WriteGamepadSettings(written, pads);
-    GamepadSettings again;
-    if (!ReadGamepadSettings(written, again).empty() || again.Fire != pads.Fire || again.MenuBack != pads.MenuBack)
+    IniFile writtenPads;
+    WriteGamepadSettings(writtenPads, pads);
+    GamepadSettings padsAgain;
+    if (!ReadGamepadSettings(writtenPads, padsAgain).empty() || padsAgain.Fire != pads.Fire ||
+        padsAgain.MenuBack != pads.MenuBack)
+        abort();
+
+    platform::WindowPlacement placement;
+    ReadDisplaySettings(file, placement, [](auto, auto, auto) {});
+    const platform::Size window = placement.windowSize, smallest = platform::WindowPlacement::Smallest;
+    if (window.width < smallest.width || window.height < smallest.height || window.width > WindowSidesUpTo ||
+        window.height > WindowSidesUpTo)
+        abort();
+    IniFile written(file.text());
+    WriteDisplaySettings(written, placement);
+    platform::WindowPlacement again;
+    ReadDisplaySettings(written, again, [](auto, auto, auto) { abort(); });
+    if (again != placement)
         abort();
 
     file.write("Game", "Time", "120");

@@ -129,6 +129,7 @@ void TForm1::FormCreate()
     system().showCursor(false);
     AppFolder = playersFolder();
     ReadSettings(*this);
+    window_->setPlacement(Placement);
     system().gamepads().useMappingFile(AppFolder + "gamecontrollerdb.txt");
 }
 
@@ -156,6 +157,7 @@ void TForm1::FormCloseQuery(bool& CanClose)
     if (CloseMainWindow)
         CloseMainWindow();
     AppFolder = playersFolder();
+    Placement = window_->placement();
     WriteSettings(*this);
     CanClose = true;
 }

@@ -48,6 +48,9 @@ public:
     std::string ConfigSubfolder; // the first command-line argument, or empty
     // A settings file that was there but could not be read: the close leaves it as it is.
     std::string UnreadableSettingsFile;
+    // [Display]: full screen or a window, given to the window before it shows, and taken back
+    // from it as the player left it when the settings are written.
+    platform::WindowPlacement Placement;
     GamepadSettings PadSettings; // [Gamepads]
 
     TDXDraw Display;

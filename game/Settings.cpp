@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "DisplaySettings.h"
 #include "Form1.h"
 #include "IniFile.h"
 
@@ -142,6 +143,12 @@ std::string shown(std::string_view value)
     std::string text = platform::cp1251ToUtf8(value.substr(0, Longest));
     std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, '?');
     return value.size() > Longest ? text + "..." : text;
+}
+
+// The damaged-settings message's line for a key whose value is no number.
+std::string notANumber(std::string_view section, std::string_view key, std::string_view value)
+{
+    return formatMessage("[%s] %s=%s — не число", {std::string(section), std::string(key), shown(value)});
 }
 
 // The lines no editor writes: any control character but a tab (a file overwritten by other data,
@@ -292,8 +299,10 @@ void ReadSettings(TForm1& form)
         const std::optional<std::string> value = file.read(key.section, key.key);
         readKey(key, value, form);
         if (value && !value->empty() && !std::holds_alternative<TextField>(key.field) && !readSettingNumber(*value))
-            unusable.push_back(formatMessage("[%s] %s=%s — не число", {key.section, key.key, shown(*value)}));
+            unusable.push_back(notANumber(key.section, key.key, *value));
     }
+    ReadDisplaySettings(file, form.Placement,
+                        [&unusable](auto section, auto key, auto value) { unusable.push_back(notANumber(section, key, value)); });
     for (const auto& [key, value] : ReadGamepadSettings(file, form.PadSettings))
         unusable.push_back(formatMessage("[Gamepads] %s=%s — нет такой кнопки", {key, shown(value)}));
     if (!unusable.empty()) {
@@ -326,6 +335,7 @@ void WriteSettings(TForm1& form)
     std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->writePosition < b->writePosition; });
     for (const SettingKey* key : order)
         file.write(key->section, key->key, formatValue(*key, form));
+    WriteDisplaySettings(file, form.Placement);
     WriteGamepadSettings(file, form.PadSettings);
     const std::string newText = file.text();
     if (!platform::writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(newText.data()), newText.size())))

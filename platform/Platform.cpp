@@ -20,6 +20,33 @@ Platform& current()
 
 void install(std::unique_ptr<Platform> platform) { installed = std::move(platform); }
 
+Rect fitPicture(Size picture, Size area)
+{
+    if (picture.width <= 0 || picture.height <= 0 || area.width <= 0 || area.height <= 0)
+        return {};
+    const int64_t pictureWidth = picture.width, pictureHeight = picture.height;
+    const int64_t areaWidth = area.width, areaHeight = area.height;
+    int64_t width = areaWidth, height = areaHeight;
+    if (areaWidth * pictureHeight <= areaHeight * pictureWidth) // the area is narrower: bars above and below
+        height = (areaWidth * pictureHeight + pictureWidth / 2) / pictureWidth;
+    else // bars left and right
+        width = (areaHeight * pictureWidth + pictureHeight / 2) / pictureHeight;
+    return {static_cast<int>((areaWidth - width) / 2), static_cast<int>((areaHeight - height) / 2), static_cast<int>(width),
+            static_cast<int>(height)};
+}
+
+Size windowSizeFor(Size wanted, Size area)
+{
+    const Size smallest = WindowPlacement::Smallest;
+    const Size size{std::max(wanted.width, smallest.width), std::max(wanted.height, smallest.height)};
+    if (area.width <= 0 || area.height <= 0 || (size.width <= area.width && size.height <= area.height))
+        return size;
+    const Rect fitted = fitPicture(size, area);
+    // Shrunk below the smallest window, it keeps the smallest size the area allows instead.
+    return {std::max(fitted.width, std::min(smallest.width, area.width)),
+            std::max(fitted.height, std::min(smallest.height, area.height))};
+}
+
 void Application::installIdleHook(IdleClient* client)
 {
     if (!hasIdleHook(client))

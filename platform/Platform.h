@@ -21,7 +21,33 @@ namespace platform {
 struct Size {
     int width = 0;
     int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
 };
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Where a picture goes in an area: as large as fits with the picture's proportions, centred.
+// Empty when either is empty.
+Rect fitPicture(Size picture, Size area);
+
+// How the game window stands on the desktop: over the whole screen, or a window of its own
+// whose picture area (the client area) has `windowSize`.
+struct WindowPlacement {
+    static constexpr Size Smallest{320, 240};
+    bool fullScreen = true;
+    Size windowSize{1024, 768};
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// The size a window of `wanted` size opens at in `area`: as asked when that fits, else the largest
+// of the same proportions that does; never below WindowPlacement::Smallest unless the area is.
+Size windowSizeFor(Size wanted, Size area);
 
 struct DisplayMode {
     int width = 0;
@@ -100,6 +126,13 @@ public:
     // The window's client size in game pixels.
     virtual void setSize(int width, int height) = 0;
     virtual Size size() const = 0;
+    // Full screen or a window: set before the window is shown, changed by the player (F11,
+    // Alt+Enter, resizing the window) while it is; `placement` tells what it is now.
+    virtual void setPlacement(const WindowPlacement& placement) = 0;
+    virtual WindowPlacement placement() const = 0;
+    // Where the window shows the game's 1024 x 768 picture, in desktop pixels: what lies over the
+    // picture (the options dialog) is placed by it.
+    virtual Rect pictureArea() const = 0;
     // Shows a whole frame; the window scales it to the screen keeping 4:3, centred on black.
     virtual void present(const PixelBuffer& frame) = 0;
 };

@@ -164,13 +164,19 @@ std::unique_ptr<Window> DesktopPlatform::createGameWindow()
 {
     if (!presentPath_)
         presentPath_ = choosePresentPath();
-    return std::make_unique<DesktopWindow>(lockKeys_, *presentPath_);
+    auto window = std::make_unique<DesktopWindow>(lockKeys_, *presentPath_);
+    gameWidget_ = &window->widget();
+    return window;
 }
 
 void DesktopPlatform::showMessage(const std::string& caption, const std::string& text)
 {
+    // Over the window it is about: the active one, else the game's, in the middle of its picture.
+    QWidget* over = QApplication::activeWindow();
+    if (!over && gameWidget_ && gameWidget_->isVisible())
+        over = gameWidget_;
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, over);
     DesktopApplication::ModalScope modal(application_);
     box.exec();
 }

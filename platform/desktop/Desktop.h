@@ -7,6 +7,7 @@
 #include "platform/gamepad/SdlGamepads.h"
 #include "platform/openal/OpenAlAudio.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 
@@ -132,6 +133,7 @@ private:
     bool cursorBlanked_ = false;
     std::optional<PresentPath> presentPath_; // chosen with the first game window
     std::unique_ptr<QObject> legacyTitles_;
+    QPointer<QWidget> gameWidget_; // the game window last made, while it exists
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,17 +25,8 @@ namespace platform {
 
 QRect fitFrame(QSize frame, QSize area)
 {
-    if (frame.isEmpty() || area.isEmpty())
-        return {};
-    const int64_t frameWidth = frame.width(), frameHeight = frame.height();
-    const int64_t areaWidth = area.width(), areaHeight = area.height();
-    int64_t width = areaWidth, height = areaHeight;
-    if (areaWidth * frameHeight <= areaHeight * frameWidth) // the area is narrower: bars above and below
-        height = (areaWidth * frameHeight + frameWidth / 2) / frameWidth;
-    else // bars left and right
-        width = (areaHeight * frameWidth + frameHeight / 2) / frameHeight;
-    return QRect(static_cast<int>((areaWidth - width) / 2), static_cast<int>((areaHeight - height) / 2),
-                 static_cast<int>(width), static_cast<int>(height));
+    const Rect fitted = fitPicture({frame.width(), frame.height()}, {area.width(), area.height()});
+    return {fitted.x, fitted.y, fitted.width, fitted.height};
 }
 
 PresentPath choosePresentPath()
@@ -212,11 +204,30 @@ void GameWindowWidget::paintBorders(QPainter& painter, const QRect& target)
     painter.fillRect(right, target.y(), width() - right, target.height(), Qt::black);
 }
 
+namespace {
+constexpr uint16_t F11 = vk::F1 + 10;
+} // namespace
+
+bool GameWindowWidget::takePlacementSwitch(uint16_t key, const QKeyEvent& event)
+{
+    // A held switch key repeats as presses of its own, which switch nothing.
+    if (key < switchKeysDown_.size() && switchKeysDown_.test(key))
+        return true;
+    const bool switchKey = key == F11 || (key == vk::Return && event.modifiers().testFlag(Qt::AltModifier));
+    // Enter held for the game before Alt went down stays the game's.
+    if (!switchKey || event.isAutoRepeat() || keyRepeat_.held(key))
+        return false;
+    switchKeysDown_.set(key);
+    if (switchPlacement)
+        switchPlacement();
+    return true;
+}
+
 void GameWindowWidget::keyPressEvent(QKeyEvent* event)
 {
     const uint16_t key = virtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                           event->nativeScanCode());
-    if (key == 0)
+    if (key == 0 || takePlacementSwitch(key, *event))
         return;
     // The server's own repeats of a held key are left out: it repeats some keys and not others,
     // and the game repeats every key itself.
@@ -238,6 +249,11 @@ void GameWindowWidget::keyReleaseEvent(QKeyEvent* event)
         return;
     const uint16_t key = virtualKeyFromQt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                           event->nativeScanCode());
+    // The game never saw the switch key go down, so it does not see it go up either.
+    if (key < switchKeysDown_.size() && switchKeysDown_.test(key)) {
+        switchKeysDown_.reset(key);
+        return;
+    }
     keyRepeat_.released(key);
     armRepeat();
     if (key != 0 && handlers_.keyUp)
@@ -265,6 +281,7 @@ void GameWindowWidget::stopRepeat()
 {
     keyRepeat_.stop();
     repeatTimer_.stop();
+    switchKeysDown_.reset();
 }
 
 // Whatever takes the keyboard away (a dialog over the game, another window) also takes the key
@@ -297,9 +314,23 @@ void GameWindowWidget::closeEvent(QCloseEvent* event)
 
 bool GameWindowWidget::focusNextPrevChild(bool) { return false; }
 
+namespace {
+// Where a window of `wanted` size stands in the screen's work area: fitted to it with its frame,
+// centred.
+QRect windowGeometry(Size wanted, const QRect& workArea, const QMargins& frame)
+{
+    const QRect area = workArea.marginsRemoved(frame);
+    const Size size = windowSizeFor(wanted, {area.width(), area.height()});
+    return {area.x() + (area.width() - size.width) / 2, area.y() + (area.height() - size.height) / 2, size.width,
+            size.height};
+}
+} // namespace
+
 DesktopWindow::DesktopWindow(DesktopLockKeys& lockKeys, PresentPath path)
     : widget_(std::make_unique<GameWindowWidget>(handlers, lockKeys, path))
 {
+    widget_->setMinimumSize(WindowPlacement::Smallest.width, WindowPlacement::Smallest.height);
+    widget_->switchPlacement = [this] { switchPlacement(); };
 }
 
 DesktopWindow::~DesktopWindow() = default;
@@ -308,14 +339,79 @@ void DesktopWindow::show()
 {
     if (widget_->isVisible())
         return;
-    // Without a window manager nothing would resize the window to the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        widget_->setGeometry(screen->geometry());
-    widget_->showFullScreen();
+    applyPlacement();
     widget_->raise();
     widget_->activateWindow();
     if (handlers.shown)
         handlers.shown();
+}
+
+void DesktopWindow::setPlacement(const WindowPlacement& placement)
+{
+    placement_ = placement;
+    if (widget_->isVisible())
+        applyPlacement();
+}
+
+WindowPlacement DesktopWindow::placement() const
+{
+    WindowPlacement now = placement_;
+    // The size the player left the window at; a maximised window is kept at its size before.
+    if (!now.fullScreen && widget_->isVisible() && !widget_->isFullScreen()) {
+        const QSize size = widget_->normalGeometry().size();
+        if (!size.isEmpty())
+            now.windowSize = {size.width(), size.height()};
+    }
+    return now;
+}
+
+void DesktopWindow::switchPlacement()
+{
+    placement_ = placement();
+    if (!placement_.fullScreen && widget_->windowHandle())
+        frame_ = widget_->windowHandle()->frameMargins();
+    placement_.fullScreen = !placement_.fullScreen;
+    applyPlacement();
+    widget_->activateWindow();
+}
+
+void DesktopWindow::applyPlacement()
+{
+    GameWindowWidget& widget = *widget_;
+    const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+    setFrameless(placement_.fullScreen);
+    if (placement_.fullScreen) {
+        // Without a window manager nothing would resize the window to the screen.
+        if (screen)
+            widget.setGeometry(screen->geometry());
+        widget.showFullScreen();
+        return;
+    }
+    widget.showNormal();
+    if (screen)
+        widget.setGeometry(windowGeometry(placement_.windowSize, screen->availableGeometry(), frame_));
+}
+
+void DesktopWindow::setFrameless(bool frameless)
+{
+    GameWindowWidget& widget = *widget_;
+    const Qt::WindowFlags flags = widget.windowFlags().setFlag(Qt::FramelessWindowHint, frameless);
+    if (flags == widget.windowFlags())
+        return;
+    // Told to the window system straight: the widget's own way would hide the window meanwhile,
+    // and with it the keyboard and the key releases.
+    if (QWindow* window = widget.windowHandle()) {
+        widget.overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        widget.setWindowFlags(flags);
+    }
+}
+
+Rect DesktopWindow::pictureArea() const
+{
+    const QRect picture = fitFrame({1024, 768}, widget_->size()).translated(widget_->mapToGlobal(QPoint(0, 0)));
+    return {picture.x(), picture.y(), picture.width(), picture.height()};
 }
 
 void DesktopWindow::hide() { widget_->hide(); }

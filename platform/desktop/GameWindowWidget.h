@@ -1,6 +1,7 @@
 #pragma once
-// The game window on the desktop: a borderless full-screen widget that shows the game's frames
-// scaled to the screen and hands its keys to the game.
+// The game window on the desktop: a borderless full-screen widget, or a window of its own, that
+// shows the game's frames scaled to fit and hands its keys to the game. F11 and Alt+Enter switch
+// between the two and are not the game's keys.
 #include "FrameScaler.h"
 #include "KeyRepeat.h"
 
@@ -8,10 +9,13 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMargins>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
 
+#include <bitset>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -35,6 +39,9 @@ public:
     ~GameWindowWidget() override;
     PresentPath path() const { return gl_ ? PresentPath::Gpu : PresentPath::Raster; }
 
+    // F11 or Alt+Enter went down: full screen or a window, the other way.
+    std::function<void()> switchPlacement;
+
     // Shows a frame: only the parts that changed since the last one are scaled and sent to the
     // screen, straight into the window's own picture.
     void present(const PixelBuffer& frame);
@@ -55,6 +62,8 @@ private:
     void repeatHeldKey();
     void armRepeat();
     void stopRepeat();
+    // Takes a press of F11 or Alt+Enter, and the server's repeats of it; true when it was one.
+    bool takePlacementSwitch(uint16_t key, const QKeyEvent& event);
     void paintBorders(QPainter& painter, const QRect& target);
     // Copies what changed of `frame` into frame_; returns the changed parts, in frame pixels.
     QRegion takeChanges(const PixelBuffer& frame);
@@ -75,6 +84,7 @@ private:
     bool askingForPicture_ = false;
     KeyRepeat keyRepeat_;
     ShiftState repeatShift_{};
+    std::bitset<256> switchKeysDown_; // F11 or Enter taken for a switch, until let go; by virtual key
     QTimer repeatTimer_; // single-shot, precise: wakes only when a repeat is due
     QElapsedTimer sinceStart_;
 };
@@ -92,13 +102,23 @@ public:
     bool enabled() const override;
     void setSize(int width, int height) override { size_ = {width, height}; }
     Size size() const override { return size_; }
+    void setPlacement(const WindowPlacement& placement) override;
+    WindowPlacement placement() const override;
+    Rect pictureArea() const override;
     void present(const PixelBuffer& frame) override;
 
     GameWindowWidget& widget() { return *widget_; }
 
 private:
+    // Puts the widget where placement_ says.
+    void applyPlacement();
+    void switchPlacement();
+    void setFrameless(bool frameless);
+
     std::unique_ptr<GameWindowWidget> widget_;
-    Size size_; // as the game asked: the window itself always covers the screen
+    Size size_; // as the game asked: the window itself is as large as the player makes it
+    WindowPlacement placement_; // the window's size in it as last asked for or left by the player
+    QMargins frame_; // the window manager's frame around the window, once it has been seen
 };
 
 } // namespace platform

@@ -28,6 +28,8 @@ public:
     bool pressed(uint16_t key, int64_t nowMs);
     // Letting go of the repeating key stops the repeat; letting go of another key does not.
     void released(uint16_t key);
+    // Whether the key went down and has not been let go since.
+    bool held(uint16_t key) const { return key < held_.size() && held_.test(key); }
     // The window lost the keyboard, and with it the key releases: nothing counts as held.
     void stop();
 

@@ -29,6 +29,12 @@ void HeadlessWindow::close()
     visible_ = false;
 }
 
+Rect HeadlessWindow::pictureArea() const
+{
+    const Size area = placement_.fullScreen ? current().screenSize() : placement_.windowSize;
+    return fitPicture({1024, 768}, area);
+}
+
 void HeadlessWindow::present(const PixelBuffer& frame)
 {
     ++presentCount_;

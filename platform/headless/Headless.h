@@ -44,6 +44,10 @@ public:
     bool enabled() const override { return enabled_; }
     void setSize(int width, int height) override { size_ = {width, height}; }
     Size size() const override { return size_; }
+    void setPlacement(const WindowPlacement& placement) override { placement_ = placement; }
+    WindowPlacement placement() const override { return placement_; }
+    // Full screen on the platform's screen, or a window at the desktop's top-left corner.
+    Rect pictureArea() const override;
     void present(const PixelBuffer& frame) override;
 
     int presentCount() const { return presentCount_; }
@@ -59,6 +63,7 @@ private:
     bool visible_ = false;
     bool enabled_ = true;
     Size size_;
+    WindowPlacement placement_;
     int presentCount_ = 0;
     const PixelBuffer* lastFrame_ = nullptr;
     PixelBuffer previous_;

@@ -15,11 +15,13 @@ wait_for_end "on SIGTERM"
 file=$(settings)
 [ -n "$file" ] || fail "no GAME.INI"
 head -c 19 "$file" | cmp -s - <(printf '[MENU]\r\nTitleColor=') || fail "GAME.INI does not start with [MENU] TitleColor"
-# Every section the game writes ends with its last key, and the file with a whole line, whatever
-# order the sections came in.
-last_key() { awk -v header="[$1]" '/^\[/ { inside = ($0 == header "\r") } inside && !/^\[/ && NF { last = $0 } END { print last }' "$file"; }
-[ "$(last_key Title)" = $'Enabled=0\r' ] || fail "GAME.INI's [Title] does not end with Enabled=0"
-[ "$(last_key Gamepads)" = $'MenuBack=b\r' ] || fail "GAME.INI's [Gamepads] does not end with MenuBack=b"
+# Written whole: [Title] to its last key, [Display] and [Gamepads] with all their keys, and the
+# file to the end of its last line.
+section() { tr -d '\r' <"$file" | awk -v name="[$1]" '$0 == name { on = 1; next } /^\[/ { on = 0 } on' | tr '\n' ' '; }
+section Title | grep -q ' Enabled=0 $' || fail "GAME.INI's [Title] does not end with Enabled=0: $(section Title)"
+[ "$(section Display)" = "FullScreen=1 WindowWidth=1024 WindowHeight=768 " ] || fail "GAME.INI's [Display] is $(section Display)"
+[ "$(section Gamepads)" = "Fire=a Fire2=righttrigger Rocket=b Rocket2=rightshoulder Pause=start MenuSelect=a MenuBack=b " ] ||
+    fail "GAME.INI's [Gamepads] is $(section Gamepads)"
 tail -c 2 "$file" | cmp -s - <(printf '\r\n') || fail "GAME.INI does not end with a whole line"
 
 # 2. Two signals at once: the second ends the program before it closes, and the settings are left

@@ -252,6 +252,16 @@ std::vector<ShownText> shownTexts(QWidget* widget)
     return {{box->text(), room - LineEditMargins}};
 }
 
+// In a window the dialog lies over the window's picture, scaled with it, whatever the screen.
+TEST_F(OptionsTest, InAWindowTheDialogLiesOverTheWindowsPicture)
+{
+    system.screen = {1920, 1080};
+    start("[Display]\r\nFullScreen=0\r\nWindowWidth=800\r\nWindowHeight=600\r\n");
+    TOptions& options = open();
+    EXPECT_EQ(options.geometry(), QRect(0, 132, 800, 468));
+    EXPECT_EQ(options.font().pixelSize(), 8);
+}
+
 TEST_F(OptionsTest, EveryTextFitsItsControlAndTheDialogScalesWithThePicture)
 {
     struct Case {

@@ -113,7 +113,8 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyButSkinsInOrder)
         "[Damages]\r\nenabled=1\r\nHealthColor=950\r\nDelay=10\r\nSpeedPercent=20\r\n"
         "[Title]\r\nText=" + platform::utf8ToCp1251("Ферровинд") + "\r\nX=100\r\nY=35\r\nFontSize=60\r\nFontName=Impact\r\n"
         "FontColor=0\r\nEnabled=0\r\n"
-        // The pads' buttons, in a section of their own, come last.
+        // The window's place and the pads' buttons, each in a section of their own, come last.
+        "[Display]\r\nFullScreen=1\r\nWindowWidth=1024\r\nWindowHeight=768\r\n"
         "[Gamepads]\r\nFire=a\r\nFire2=righttrigger\r\nRocket=b\r\nRocket2=rightshoulder\r\nPause=start\r\n"
         "MenuSelect=a\r\nMenuBack=b\r\n";
     EXPECT_EQ(written, expected);
@@ -243,6 +244,66 @@ TEST_F(SettingsTest, ADamagedFileIsToldAndTheRestIsRead)
             EXPECT_NE(readAll(folder / "GAME.INI").find(c.kept), std::string::npos)
             << c.what << ": the damaged bytes are kept";
     }
+}
+
+// [Display] is the window's place on the desktop: read into the window before it shows, and
+// written back as the player left the window.
+TEST_F(SettingsTest, DisplaySectionIsReadClampedAndGivenToTheWindow)
+{
+    using platform::WindowPlacement;
+    struct Case {
+        const char* what;
+        std::string section;
+        WindowPlacement expected;
+        std::string told; // the damaged-settings message's lines; empty: nothing is told
+    };
+    const Case cases[] = {
+        {"no section: full screen at 1024 x 768", "", {true, {1024, 768}}, ""},
+        {"a window", "[display]\r\nfullscreen=0\r\nWindowWidth=800\r\nWindowHeight=0x258\r\n", {false, {800, 600}}, ""},
+        {"any number but 0 is full screen", "[Display]\r\nFullScreen=7\r\n", {true, {1024, 768}}, ""},
+        {"empty values are defaults", "[Display]\r\nFullScreen=\r\nWindowWidth=\r\n", {true, {1024, 768}}, ""},
+        {"the smallest window, just", "[Display]\r\nWindowWidth=320\r\nWindowHeight=240\r\n", {true, {320, 240}}, ""},
+        {"below the smallest window", "[Display]\r\nWindowWidth=319\r\nWindowHeight=-5\r\n", {true, {320, 240}}, ""},
+        {"far above any screen", "[Display]\r\nWindowWidth=2147483647\r\nWindowHeight=16385\r\n", {true, {16384, 16384}}, ""},
+        {"garbled values keep their defaults and are told",
+         "[Display]\r\nFullScreen=no\r\nWindowWidth=800px\r\nWindowHeight=600\r\n",
+         {true, {1024, 600}},
+         "\n[Display] FullScreen=no — не число\n[Display] WindowWidth=800px — не число"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(folder / "GAME.INI", "[Game]\r\nTime=60\r\n" + c.section);
+        system.messages.clear();
+        auto form = create();
+        EXPECT_EQ(form->Placement, c.expected);
+        EXPECT_EQ(form->Window().placement(), c.expected) << "given to the window before it shows";
+        EXPECT_EQ(form->GameTime, 60) << "the other settings are read as before";
+        if (c.told.empty()) {
+            EXPECT_TRUE(system.messages.empty()) << (system.messages.empty() ? "" : system.messages[0]);
+        } else {
+            ASSERT_EQ(system.messages.size(), 1u);
+            EXPECT_NE(system.messages[0].find("удалось прочитать:" + c.told + "\n"), std::string::npos) << system.messages[0];
+        }
+    }
+}
+
+TEST_F(SettingsTest, DisplaySectionIsWrittenAsTheWindowIsAndEveryOtherByteKept)
+{
+    const std::string before = "; mine\r\n[Game]\r\nTime=60\r\n\r\n[display]\r\n; my window\r\nWindowWidth=800\r\n"
+                               "Extra=keep\r\n\r\n[Gamepads]\r\nPad=1\r\n";
+    writeAll(folder / "GAME.INI", before);
+    auto form = create();
+    form->Window().setPlacement({false, {1280, 960}}); // as the player left it
+    form->Close();
+    const std::string written = readAll(folder / "GAME.INI");
+    EXPECT_EQ(written.rfind("; mine\r\n[Game]\r\nTime=60\r\n", 0), 0u) << written;
+    EXPECT_NE(written.find("\r\n[display]\r\n; my window\r\nWindowWidth=1280\r\nExtra=keep\r\nFullScreen=0\r\n"
+                           "WindowHeight=960\r\n\r\n[Gamepads]\r\nPad=1\r\n"),
+              std::string::npos)
+        << written;
+
+    // The next start comes back as that window.
+    EXPECT_EQ(create()->Window().placement(), (platform::WindowPlacement{false, {1280, 960}}));
 }
 
 TEST_F(SettingsTest, SaveThatCannotWriteKeepsTheOldFile)

@@ -56,6 +56,32 @@ TEST(FitFrame, ScalesToTheScreenKeepingProportionsCentred)
     EXPECT_TRUE(fitFrame({0, 0}, {1920, 1080}).isEmpty());
 }
 
+TEST(WindowSizeFor, AsAskedWhenItFitsElseTheLargestOfItsShape)
+{
+    struct {
+        Size wanted, area, expected;
+    } cases[] = {
+        {{1024, 768}, {1920, 1050}, {1024, 768}},
+        {{1024, 768}, {1024, 768}, {1024, 768}}, // just fits
+        {{1024, 768}, {1024, 767}, {1023, 767}}, // a pixel short: the largest 4:3 that fits
+        {{1024, 768}, {1366, 705}, {940, 705}},  // a wide laptop screen less its panel
+        {{1024, 768}, {800, 570}, {760, 570}},
+        {{1024, 768}, {700, 1000}, {700, 525}},  // a screen on its side
+        {{1600, 900}, {1280, 1000}, {1280, 720}}, // a window the player made wide keeps its shape
+        {{800, 400}, {1024, 768}, {800, 400}},
+        {{100, 50}, {1920, 1080}, {320, 240}},   // never smaller than the smallest window
+        {{320, 240}, {320, 240}, {320, 240}},
+        {{1024, 768}, {200, 150}, {200, 150}},   // unless the area is
+        {{3000, 240}, {1920, 1080}, {1920, 240}}, // shrunk below it, the smallest height stays
+        {{1024, 768}, {0, 0}, {1024, 768}},      // no area known: as asked
+    };
+    for (const auto& c : cases) {
+        const Size size = windowSizeFor(c.wanted, c.area);
+        EXPECT_EQ(std::pair(size.width, size.height), std::pair(c.expected.width, c.expected.height))
+            << c.wanted.width << "x" << c.wanted.height << " in " << c.area.width << "x" << c.area.height;
+    }
+}
+
 // A frame scaled into a 32-bit picture the way the game window does it.
 QImage scaled(FrameScaler& scaler, const PixelBuffer& frame, QSize size, QRect clip = {})
 {
@@ -500,6 +526,90 @@ TEST_F(DesktopWindowTest, KeysReachTheGameAsVirtualKeysAndTheServersRepeatsAreLe
         {'d', vk::Shift, shift}, {'u', vk::Shift, 0}, {'d', vk::Tab, 0},
     };
     EXPECT_EQ(events, expected);
+}
+
+// F11 and Alt+Enter switch between full screen and a window and are the window's alone: neither
+// their presses, the server's repeats of them nor their releases reach the game, while every
+// other key still does.
+TEST_F(DesktopWindowTest, SwitchKeysChangeThePlacementAndNeverReachTheGame)
+{
+    std::vector<std::tuple<char, uint16_t>> events;
+    window->handlers.keyDown = [&](uint16_t key, ShiftState) { events.emplace_back('d', key); };
+    window->handlers.keyUp = [&](uint16_t key, ShiftState) { events.emplace_back('u', key); };
+    window->show();
+    ASSERT_TRUE(window->placement().fullScreen);
+    const auto fullScreen = [&] {
+        const bool placed = window->placement().fullScreen;
+        EXPECT_EQ(widget().isFullScreen(), placed);
+        EXPECT_EQ(widget().windowFlags().testFlag(Qt::FramelessWindowHint), placed) << "a window has a frame";
+        return placed;
+    };
+
+    sendKey(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier, 95);
+    EXPECT_FALSE(fullScreen());
+    sendKey(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier, 95); // held: the server repeats it
+    sendKey(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier, 95, true);
+    EXPECT_FALSE(fullScreen()) << "a held F11 switches once";
+    sendKey(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier, 95);
+    sendKey(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38);
+    sendKey(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38);
+
+    // Alt+Enter, let go of Alt first: Enter's release is the switch's too.
+    sendKey(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier, 36);
+    EXPECT_TRUE(fullScreen());
+    sendKey(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36);
+    // The numeric pad's Enter with Alt.
+    sendKey(QEvent::KeyPress, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, 104);
+    EXPECT_FALSE(fullScreen());
+    sendKey(QEvent::KeyRelease, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, 104);
+    // Enter alone is the game's; held on while Alt goes down, it stays the game's.
+    sendKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36);
+    sendKey(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier, 36);
+    sendKey(QEvent::KeyRelease, Qt::Key_Return, Qt::AltModifier, 36);
+    EXPECT_FALSE(fullScreen());
+    // F11 switches with any other key held.
+    sendKey(QEvent::KeyPress, Qt::Key_F11, Qt::ShiftModifier, 95);
+    EXPECT_TRUE(fullScreen());
+    sendKey(QEvent::KeyRelease, Qt::Key_F11, Qt::ShiftModifier, 95);
+
+    const std::vector<std::tuple<char, uint16_t>> expected = {
+        {'d', 'A'}, {'u', 'A'}, {'d', vk::Return}, {'u', vk::Return}};
+    EXPECT_EQ(events, expected);
+}
+
+// A window opens at its size in the middle of the screen's work area (all of the tests' 1280 x 720
+// screen), shows the picture in its middle on black, and keeps the size the player gives it.
+TEST_F(DesktopWindowTest, AWindowShowsThePictureInItsMiddleAndKeepsItsSize)
+{
+    window->setPlacement({false, {800, 600}});
+    window->show();
+    EXPECT_FALSE(widget().isFullScreen());
+    EXPECT_EQ(widget().geometry(), QRect(240, 60, 800, 600));
+    EXPECT_EQ(window->pictureArea(), (Rect{240, 60, 800, 600}));
+
+    widget().resize(1000, 600); // as the player drags its edge
+    ASSERT_TRUE(runEventsUntil([&] { return widget().size() == QSize(1000, 600); }));
+    EXPECT_EQ(window->placement(), (WindowPlacement{false, {1000, 600}}));
+    EXPECT_EQ(window->pictureArea(), (Rect{340, 60, 800, 600}));
+    window->present(filledFrame(0xF800));
+    const QImage shot = widget().grab().toImage();
+    for (const int x : {0, 99, 900, 999})
+        EXPECT_EQ(shot.pixel(x, 300), qRgb(0, 0, 0)) << x;
+    for (const int x : {100, 500, 899})
+        EXPECT_EQ(shot.pixel(x, 300), qRgb(255, 0, 0)) << x;
+
+    // Larger than the screen: as large as fits, with the same shape.
+    window->setPlacement({false, {1600, 1200}});
+    EXPECT_EQ(widget().geometry(), QRect(160, 0, 960, 720));
+
+    // Full screen and back: the window comes back at its size.
+    window->setPlacement({false, {800, 600}});
+    sendKey(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier, 95);
+    sendKey(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier, 95);
+    EXPECT_EQ(window->placement(), (WindowPlacement{true, {800, 600}}));
+    EXPECT_EQ(window->pictureArea(), (Rect{160, 0, 960, 720}));
+    sendKey(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier, 95);
+    EXPECT_EQ(widget().geometry(), QRect(240, 60, 800, 600));
 }
 
 TEST_F(DesktopWindowTest, DisabledWindowTakesNoKeys)
