@@ -221,7 +221,7 @@ std::string gameFolder(const std::string& programFolder, const std::string& inst
 {
     if (!isInstalledProgramFolder(programFolder, installedFolder))
         return programFolder;
-    // The base directory specification: a relative $XDG_DATA_HOME is to be ignored.
+    // Desktops treat a relative $XDG_DATA_HOME as unset, so the game does too.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     std::string base;
     if (dataHome && dataHome[0] == '/') {

@@ -96,10 +96,13 @@ void SdlGamepads::useMappingFile(const std::string& path)
 // Each line is added on its own, so one broken line costs only itself.
 void SdlGamepads::loadMappings()
 {
-    if (mappingFile_.empty() || !isFile(resolvePath(mappingFile_)))
+    if (mappingFile_.empty())
+        return;
+    const std::string path = resolvePath(mappingFile_);
+    if (!isFile(path))
         return;
     std::string why;
-    const auto bytes = readWholeFile(resolvePath(mappingFile_), &why, 16u << 20);
+    const auto bytes = readWholeFile(path, &why, 16u << 20);
     if (!bytes) {
         printError_(mappingFile_ + ": " + why);
         return;
